@@ -21,7 +21,8 @@ velmar_install_packages() {
 }
 
 velmar_build() {
-    if [ ! -f "$VELMAR_BUILD/CMakeCache.txt" ]; then
+    # A configure step that failed leaves a cache but no Makefile; configure again then.
+    if [ ! -f "$VELMAR_BUILD/Makefile" ]; then
         cmake -S "$VELMAR_ROOT" -B "$VELMAR_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
     cmake --build "$VELMAR_BUILD" --parallel "$(nproc)"
