@@ -28,8 +28,8 @@ inline constexpr std::array<TSeasonMonths, 3> SeasonMonths{{{4, 6}, {7, 8}, {9, 
 // What the two report parameter dialogs share: the season radio group rgSeasons, the station
 // range (From spEdit1 and To spEdit2 in gbStations, 0 to 114), and OK and Cancel buttons. OK is
 // enabled at every idle moment of the application, even while the dialog is hidden, exactly
-// when To >= From; an Enter that comes before that idle moment is refused all the same. The dialogs are made
-// once and never reset: every choice stays for the next showing.
+// when To >= From; an Enter that comes before that idle moment is refused all the same. The
+// dialogs are made once and never reset: every choice stays for the next showing.
 //
 // For the report actions, after showModal() returned true:
 //   seasonIndex()   the rgSeasons item, 0 to 2; seasonMonths() is its row of SeasonMonths
