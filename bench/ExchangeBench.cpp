@@ -12,8 +12,17 @@
 #include <fb/Statement.h>
 #include <fb/Transaction.h>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Layers 0-10 and 10-20 of one visit per station and day, every top-level taxon in each.
 QByteArray fieldSheet(const fb::ConnectionParams& params, int rows)
@@ -86,16 +95,19 @@ ExchangeRate measureFieldSheetImport(int rows, const QString& workDir)
         throw std::runtime_error("Can't write the field sheet");
     sheet.close();
 
+    params.pageBuffers = exchange::PlanktonImporter::pageBuffers;
     fb::Attachment db = fb::Attachment::attach(params);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuSeconds();
     const QList<exchange::FieldSheet::Row> sheetRows =
         exchange::FieldSheet::read(sheetPath, exchange::FieldSheet::Encoding::Utf8);
     const exchange::ImportResult result = exchange::PlanktonImporter(db).run(sheetRows, false);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpuUsed = cpuSeconds() - cpu;
     db.detach();
     if (result.stored != rows)
         throw std::runtime_error(
             QStringLiteral("The import stored %1 of %2 rows").arg(result.stored).arg(rows).toStdString());
-    return {result.stored, seconds};
+    return {result.stored, seconds, cpuUsed};
 }

@@ -6,8 +6,10 @@
 struct ExchangeRate
 {
     qint64 rows = 0;
-    double seconds = 0;
+    double seconds = 0;    // wall clock
+    double cpuSeconds = 0; // this process's processor time, which other work on the machine leaves alone
     double rowsPerSecond() const { return seconds > 0 ? rows / seconds : 0; }
+    double rowsPerCpuSecond() const { return cpuSeconds > 0 ? rows / cpuSeconds : 0; }
 };
 
 // The Darwin Core Archive of `database` (events, occurrences and measurements written).

@@ -49,12 +49,8 @@ void DwcaBenthosSource::addEvents(DwcaTables& tables)
         ORDER BY B.ID)"));
     fb::ResultSet rows = select.openCursor(m_transaction, {m_from, m_till});
     while (rows.fetchNext()) {
-        const DwcaTables::Place place{sampleId(rows.value(Sample).toInt()),
-                                      {},
-                                      rows.value(Date).toDate(),
-                                      rows.value(StationName).toString(),
-                                      DwcaTables::degrees(rows.value(LatDeg), rows.value(LatMin)),
-                                      DwcaTables::degrees(rows.value(LonDeg), rows.value(LonMin))};
+        const DwcaTables::Place place =
+            DwcaTables::place(sampleId(rows.value(Sample).toInt()), rows, StationName);
         // The grab takes the bottom at the station's depth.
         const QVariant depth = rows.value(Depth);
         tables.addEvent(place, depth, depth, rows.value(Comments));
@@ -96,15 +92,10 @@ void DwcaBenthosSource::addOccurrences(DwcaTables& tables)
         ORDER BY O.ID)"));
     fb::ResultSet rows = select.openCursor(m_transaction, {m_from, m_till});
     while (rows.fetchNext()) {
-        const QString eventId = sampleId(rows.value(Sample).toInt());
-        const QString id = QStringLiteral("velmar:be:count:%1").arg(rows.value(Count).toInt());
-        const QVariant abundance = rows.value(Abundance);
-        const QVariant biomass = rows.value(Biomass);
-        tables.addOccurrence(eventId, id, rows.value(Taxon).toString(), abundance, biomass);
-        tables.addMeasurement(eventId, id, QStringLiteral("abundance"), QStringLiteral("abundance"),
-                              abundance, QString::fromUtf8("ind./m²"));
-        tables.addMeasurement(eventId, id, QStringLiteral("biomass"), QStringLiteral("biomass"), biomass,
-                              QString::fromUtf8("g/m²"));
+        tables.addCount(sampleId(rows.value(Sample).toInt()),
+                        QStringLiteral("velmar:be:count:%1").arg(rows.value(Count).toInt()),
+                        rows.value(Taxon).toString(), rows.value(Abundance), rows.value(Biomass),
+                        QString::fromUtf8("ind./m²"), QString::fromUtf8("g/m²"));
     }
 }
 

@@ -74,12 +74,7 @@ void DwcaPlanktonSource::addEvents(DwcaTables& tables)
         const int id = rows.value(Visit).toInt();
         if (id != lastVisit) {
             lastVisit = id;
-            visit = {visitId(id),
-                     {},
-                     rows.value(Date).toDate(),
-                     rows.value(StationName).toString(),
-                     DwcaTables::degrees(rows.value(LatDeg), rows.value(LatMin)),
-                     DwcaTables::degrees(rows.value(LonDeg), rows.value(LonMin))};
+            visit = DwcaTables::place(visitId(id), rows, StationName);
             tables.addEvent(visit, {}, {}, {});
         }
         if (rows.isNull(Sample))
@@ -135,25 +130,15 @@ void DwcaPlanktonSource::addOccurrences(DwcaTables& tables)
         if (count != lastCount) {
             lastCount = count;
             eventId = sampleId(rows.value(Sample).toInt());
-            const QString id = QStringLiteral("velmar:pl:count:%1").arg(count);
-            const QVariant abundance = rows.value(Abundance);
-            const QVariant biomass = rows.value(Biomass);
-            tables.addOccurrence(eventId, id, rows.value(Taxon).toString(), abundance, biomass);
-            tables.addMeasurement(eventId, id, QStringLiteral("abundance"), QStringLiteral("abundance"),
-                                  abundance, perCubicMetre);
-            tables.addMeasurement(eventId, id, QStringLiteral("biomass"), QStringLiteral("biomass"), biomass,
-                                  mgPerCubicMetre);
+            tables.addCount(eventId, QStringLiteral("velmar:pl:count:%1").arg(count),
+                            rows.value(Taxon).toString(), rows.value(Abundance), rows.value(Biomass),
+                            perCubicMetre, mgPerCubicMetre);
         }
         if (rows.isNull(Detail))
             continue;
-        const QString id = QStringLiteral("velmar:pl:subcount:%1").arg(rows.value(Detail).toInt());
-        const QVariant abundance = rows.value(DetailAbundance);
-        const QVariant biomass = rows.value(DetailBiomass);
-        tables.addOccurrence(eventId, id, rows.value(DetailTaxon).toString(), abundance, biomass);
-        tables.addMeasurement(eventId, id, QStringLiteral("abundance"), QStringLiteral("abundance"),
-                              abundance, perCubicMetre);
-        tables.addMeasurement(eventId, id, QStringLiteral("biomass"), QStringLiteral("biomass"), biomass,
-                              mgPerCubicMetre);
+        tables.addCount(eventId, QStringLiteral("velmar:pl:subcount:%1").arg(rows.value(Detail).toInt()),
+                        rows.value(DetailTaxon).toString(), rows.value(DetailAbundance),
+                        rows.value(DetailBiomass), perCubicMetre, mgPerCubicMetre);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <fb/Statement.h>
 
 namespace exchange {
 
@@ -68,6 +69,27 @@ QVariant DwcaTables::degrees(const QVariant& whole, const QVariant& minutes)
     // Whole minutes carry no more than five decimals of a degree.
     const double value = whole.toDouble() + minutes.toDouble() / 60.0;
     return std::round(value * 1e5) / 1e5;
+}
+
+DwcaTables::Place DwcaTables::place(const QString& eventId, const fb::ResultSet& row, int first)
+{
+    return {eventId,
+            {},
+            row.value(first + 1).toDate(),
+            row.value(first).toString(),
+            degrees(row.value(first + 2), row.value(first + 3)),
+            degrees(row.value(first + 4), row.value(first + 5))};
+}
+
+void DwcaTables::addCount(const QString& eventId, const QString& occurrenceId, const QString& taxon,
+                          const QVariant& abundance, const QVariant& biomass, const QString& abundanceUnit,
+                          const QString& biomassUnit)
+{
+    addOccurrence(eventId, occurrenceId, taxon, abundance, biomass);
+    addMeasurement(eventId, occurrenceId, QStringLiteral("abundance"), QStringLiteral("abundance"), abundance,
+                   abundanceUnit);
+    addMeasurement(eventId, occurrenceId, QStringLiteral("biomass"), QStringLiteral("biomass"), biomass,
+                   biomassUnit);
 }
 
 void DwcaTables::addEvent(const Place& place, const QVariant& minDepth, const QVariant& maxDepth,

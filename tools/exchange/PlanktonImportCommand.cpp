@@ -61,7 +61,9 @@ int PlanktonImportCommand::run(const QStringList& arguments)
 
     return cl.guarded([&] {
         const QList<FieldSheet::Row> rows = FieldSheet::read(sheet, sheetEncoding);
-        fb::Attachment db = fb::Attachment::attach(cl.database(0));
+        fb::ConnectionParams params = cl.database(0);
+        params.pageBuffers = PlanktonImporter::pageBuffers;
+        fb::Attachment db = fb::Attachment::attach(params);
         const ImportResult result = PlanktonImporter(db).run(rows, dry);
         db.detach();
         const QString rejects = rejectsFile(sheet);

@@ -185,6 +185,18 @@ PlanktonImporter::SampleCounts& PlanktonImporter::countsOf(int sample)
     return counts;
 }
 
+bool PlanktonImporter::conflict(const Count& held, const CheckedCount& row, QString& reason)
+{
+    // The same values again: stored already, no conflict.
+    if (held.abundance != row.abundance || held.biomass != row.biomass)
+        reason = held.line ? QStringLiteral("line %1 gives another count of %2 in this sample")
+                                 .arg(held.line)
+                                 .arg(row.taxonName)
+                           : QStringLiteral("the sample holds %1 already")
+                                 .arg(countText(row.taxonName, held.abundance, held.biomass));
+    return false;
+}
+
 bool PlanktonImporter::plan(const CheckedCount& row, Planned& planned, QString& reason)
 {
     planned.values = row;
@@ -207,14 +219,7 @@ bool PlanktonImporter::plan(const CheckedCount& row, Planned& planned, QString& 
             *count = {count->id, row.line, row.abundance, row.biomass};
             return true;
         }
-        if (count->abundance == row.abundance && count->biomass == row.biomass)
-            return false;
-        reason = count->line ? QStringLiteral("line %1 gives another count of %2 in this sample")
-                                   .arg(count->line)
-                                   .arg(row.taxonName)
-                             : QStringLiteral("the sample holds %1 already")
-                                   .arg(countText(row.taxonName, count->abundance, count->biomass));
-        return false;
+        return conflict(*count, row, reason);
     }
 
     if (count == counts.counts.end())
@@ -222,14 +227,7 @@ bool PlanktonImporter::plan(const CheckedCount& row, Planned& planned, QString& 
     const QPair<int, int> key{taxon, row.taxon};
     const auto sub = counts.subCounts.constFind(key);
     if (sub != counts.subCounts.constEnd() && sub->filled()) {
-        if (sub->abundance == row.abundance && sub->biomass == row.biomass)
-            return false;
-        reason = sub->line ? QStringLiteral("line %1 gives another count of %2 in this sample")
-                                 .arg(sub->line)
-                                 .arg(row.taxonName)
-                           : QStringLiteral("the sample holds %1 already")
-                                 .arg(countText(row.taxonName, sub->abundance, sub->biomass));
-        return false;
+        return conflict(*sub, row, reason);
     }
     counts.subCounts.insert(key, {count->id, row.line, row.abundance, row.biomass});
     return true;

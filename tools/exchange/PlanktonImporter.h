@@ -39,6 +39,9 @@ struct ImportResult
 class PlanktonImporter
 {
 public:
+    // The page cache that a connection for an import asks for (64 MB of 8 KB pages).
+    static constexpr int pageBuffers = 8192;
+
     explicit PlanktonImporter(const fb::Attachment& db);
     ~PlanktonImporter();
 
@@ -75,6 +78,8 @@ private:
     // Decides what to do with a checked row: store it (true), or not, with `reason` set for a
     // conflict and empty for a count stored already.
     bool plan(const CheckedCount& row, Planned& planned, QString& reason);
+    // A row for a count that is held already: false, with `reason` set if the values differ.
+    static bool conflict(const Count& held, const CheckedCount& row, QString& reason);
     int visitOf(const CheckedCount& row);
     Sample& sampleOf(int visit, const CheckedCount& row, QString& reason);
     SampleCounts& countsOf(int sample);
