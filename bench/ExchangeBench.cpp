@@ -76,11 +76,12 @@ ExchangeRate measureDwcaExport(const QString& database, const QString& workDir)
     fb::Attachment db = fb::Attachment::attach(params);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuSeconds();
     const exchange::DwcaSummary summary =
         exchange::DwcaExporter(db, {}).write(workDir + QStringLiteral("/bench.zip"));
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const ExchangeRate rate{summary.rows(), timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
     db.detach();
-    return {summary.rows(), seconds};
+    return rate;
 }
 
 ExchangeRate measureFieldSheetImport(int rows, const QString& workDir)

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
                        .leftJustified(16)
                 << ">= " << floor << " rows/s (" << rate.rows << " rows in "
                 << QString::number(rate.seconds, 'f', 2) << " s, "
-                << QString::number(rate.rowsPerSecond() / floor, 'f', 1) << " x the floor)\n";
+                << QString::number(rate.rowsPerSecond() / floor, 'f', 1) << " x the floor; "
+                << QString::number(rate.rowsPerCpuSecond(), 'f', 0) << " rows per processor second)\n";
         };
         line(QStringLiteral("export dwca: events, occurrences, measurements"), dwca, 50000);
         line(QStringLiteral("import plankton: a field sheet into a new database"), import, 20000);
