@@ -41,7 +41,8 @@ QByteArray normalised(QByteArray bytes, FieldSheet::Encoding encoding)
 
 char separatorOf(const QByteArray& data)
 {
-    const QByteArray header = data.left(data.indexOf('\n'));
+    const qsizetype end = data.indexOf('\n');
+    const QByteArray header = end < 0 ? data : data.left(end);
     if (header.count('\t') > 0)
         return '\t';
     return header.count(';') > header.count(',') ? ';' : ',';
@@ -130,14 +131,19 @@ QList<FieldSheet::Row> FieldSheet::read(const QString& path, Encoding encoding)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Can't read %1: %2").arg(path, file.errorString()));
-    const QByteArray data = normalised(file.readAll(), encoding);
+    return read(file.readAll(), encoding, path);
+}
+
+QList<FieldSheet::Row> FieldSheet::read(QByteArray content, Encoding encoding, const QString& name)
+{
+    const QByteArray data = normalised(std::move(content), encoding);
     switch (separatorOf(data)) {
     case '\t':
-        return parse<'\t'>(data, path);
+        return parse<'\t'>(data, name);
     case ';':
-        return parse<';'>(data, path);
+        return parse<';'>(data, name);
     default:
-        return parse<','>(data, path);
+        return parse<','>(data, name);
     }
 }
 
