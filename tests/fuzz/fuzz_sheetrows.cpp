@@ -13,12 +13,12 @@ namespace {
 
 using exchange::FieldSheet;
 
-QString pickValue(FuzzedDataProvider& in, FieldSheet::Encoding encoding)
+QString pickValue(FuzzedDataProvider& in, FieldSheet::Encoding encoding, bool withNul)
 {
     std::string bytes = in.ConsumeRandomLengthString(24);
-    // A field can't span lines.
+    // A field can't span lines; a sheet with NUL in it is refused whole, so most trials go without.
     for (char& c : bytes)
-        if (c == '\n' || c == '\r')
+        if (c == '\n' || c == '\r' || (c == 0 && !withNul))
             c = ' ';
     if (encoding == FieldSheet::Encoding::Utf8)
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -37,6 +37,12 @@ QByteArray written(const QString& value, char separator)
     return text.toUtf8();
 }
 
+// The sheet as a failure shows it, NUL and control characters escaped.
+QString shown(const QByteArray& sheet)
+{
+    return QString::fromLatin1(sheet.left(600).toPercentEncoding(" ,;\t\n\"'.:-_"));
+}
+
 QByteArray encoded(const QByteArray& utf8, FieldSheet::Encoding encoding)
 {
     return encoding == FieldSheet::Encoding::Utf8 ? utf8 : fb::win1251::encode(QString::fromUtf8(utf8));
@@ -51,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char separators[] = {',', ';', '\t'};
     const char separator = separators[in.ConsumeIntegralInRange<size_t>(0, 2)];
     const bool crlf = in.ConsumeBool();
+    const bool withNul = in.ConsumeIntegralInRange(0, 7) == 0;
     std::vector<int> order(FieldSheet::ColumnCount);
     std::iota(order.begin(), order.end(), 0);
     for (size_t i = order.size() - 1; i > 0; --i)
@@ -65,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QStringList values(FieldSheet::ColumnCount);
         QByteArray line;
         for (size_t i = 0; i < order.size(); ++i) {
-            values[order[i]] = pickValue(in, encoding);
+            values[order[i]] = pickValue(in, encoding, withNul);
             line += (i ? QByteArray(1, separator) : QByteArray()) + written(values[order[i]], separator);
         }
         sheet += crlf ? "\r\n" : "\n";
@@ -79,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         read = FieldSheet::read(encoded(sheet, encoding), encoding, QStringLiteral("sheet.csv"));
     } catch (const std::runtime_error& e) {
-        FUZZ_CHECK(false,
-                   QString::fromUtf8(sheet.left(300)) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+        FUZZ_CHECK(sheet.contains('\0') && QByteArray(e.what()).contains("NUL"),
+                   shown(sheet) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+        return 0;
     }
     QList<bool> seen(rows.size(), false);
     for (const FieldSheet::Row& row : read) {
@@ -98,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A line left out must have held nothing.
     for (int r = 0; r < rows.size(); ++r)
         if (!seen[r])
-            FUZZ_CHECK(rows[r].join(QString()).trimmed().isEmpty(), QString::number(r + 2));
+            FUZZ_CHECK(rows[r].join(QString()).trimmed().isEmpty(),
+                       QStringLiteral("line %1 of:\n").arg(r + 2) + shown(sheet));
     return 0;
 }

@@ -7,6 +7,16 @@
 
 using exchange::FieldSheet;
 
+namespace {
+
+// The whole literal, NUL bytes included.
+template <size_t N> QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+} // namespace
+
 class TestFieldSheet : public QObject
 {
     Q_OBJECT
@@ -27,6 +37,19 @@ void TestFieldSheet::readsLines_data()
         << QStringList{"2: 32||2021-05-04|0,5|10||||Moina mongolica||"};
     QTest::newRow("only a header, tabs, no line break")
         << QByteArray("station\tdate\tdepth_from\tdepth_to\ttaxon") << QStringList{};
+    // The reader would take the line for an empty one and leave the row out unseen.
+    QTest::newRow("NUL starting a line")
+        << bytes("station,date,depth_from,depth_to,taxon\n32,2021-05-04,0,10,1\n\0"
+                 "32,2021-05-04,0,10,2\n")
+        << QStringList{
+               "refused: sheet.csv holds a NUL character in line 3: it is no text in UTF-8 or CP1251 (a "
+               "sheet saved as UTF-16 perhaps; save it as CSV in UTF-8)."};
+    // The reader would end the last value at the NUL.
+    QTest::newRow("NUL inside the last value")
+        << bytes("station,date,depth_from,depth_to,taxon\n32,2021-05-04,0,10,Moina\0 mongolica\n")
+        << QStringList{
+               "refused: sheet.csv holds a NUL character in line 2: it is no text in UTF-8 or CP1251 (a "
+               "sheet saved as UTF-16 perhaps; save it as CSV in UTF-8)."};
 }
 
 void TestFieldSheet::readsLines()

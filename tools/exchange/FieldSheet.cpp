@@ -136,6 +136,13 @@ QList<FieldSheet::Row> FieldSheet::read(const QString& path, Encoding encoding)
 
 QList<FieldSheet::Row> FieldSheet::read(QByteArray content, Encoding encoding, const QString& name)
 {
+    // The CSV reader takes NUL for the end of a line: the rest of the line, or the whole row,
+    // would go unseen.
+    if (const qsizetype nul = content.indexOf('\0'); nul >= 0)
+        fail(QStringLiteral("%1 holds a NUL character in line %2: it is no text in UTF-8 or CP1251 (a sheet "
+                            "saved as UTF-16 perhaps; save it as CSV in UTF-8).")
+                 .arg(name)
+                 .arg(content.left(nul).count('\n') + 1));
     const QByteArray data = normalised(std::move(content), encoding);
     switch (separatorOf(data)) {
     case '\t':
