@@ -2,8 +2,11 @@
 // address sanitizer every such block costs its shadow memory mapped and filled anew, which
 // held the sheet trials to some 70 runs a second; here that one block is kept and handed out
 // again. Every other allocation goes to the sanitizer's own allocator and keeps its checks.
+// Its start is filled with line breaks, as memory used before may hold them, so that a read
+// past a sheet's end (a fault the reader once had) shows at once.
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sanitizer/asan_interface.h>
 
@@ -20,6 +23,7 @@ void* operator new[](std::size_t size)
     if (size == readerBlock && !blockInUse) {
         blockInUse = true;
         ASAN_UNPOISON_MEMORY_REGION(block, readerBlock);
+        std::memset(block, '\n', 1 << 16);
         return block;
     }
     if (void* p = std::malloc(size ? size : 1))

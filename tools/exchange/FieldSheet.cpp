@@ -36,6 +36,10 @@ QByteArray normalised(QByteArray bytes, FieldSheet::Encoding encoding)
     if (end < 0)
         end = bytes.size();
     const QByteArray header = QString::fromUtf8(bytes.left(end)).toLower().toUtf8();
+    // Where the last line lacks its line break, the CSV reader looks at the byte after the data,
+    // memory it never filled, and a line break there sends it reading past the end.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += '\n';
     return header + bytes.mid(end);
 }
 
@@ -100,6 +104,11 @@ template <char Separator> QList<FieldSheet::Row> parse(const QByteArray& data, c
             row.error = QStringLiteral("too many fields");
         } catch (const io::error::escaped_string_not_closed&) {
             row.error = QStringLiteral("a quoted field is not closed (a field can't span lines)");
+        } catch (const io::error::line_length_limit_exceeded&) {
+            // The reader stays on that line: it can't go on to the next.
+            fail(QStringLiteral("%1: line %2 is longer than 16 MB; it is no field sheet.")
+                     .arg(path)
+                     .arg(reader.get_file_line()));
         } catch (const io::error::base& e) {
             row.error = QString::fromUtf8(e.what());
         }
