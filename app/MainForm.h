@@ -6,7 +6,6 @@
 
 class QMenu;
 class QTabWidget;
-class QToolBar;
 class QToolButton;
 class QWidgetAction;
 class TOneInstance;
@@ -18,6 +17,7 @@ class Action;
 class ActionList;
 class ApplicationEvents;
 class DBGrid;
+class EdgeToolBar;
 } // namespace ui
 
 // The application's main window: closing it ends the program. A tool bar with the map, chart,
@@ -89,7 +89,7 @@ private:
     ui::Action* acReportCross = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
-    QToolBar* ToolBar1 = nullptr;
+    ui::EdgeToolBar* ToolBar1 = nullptr;
     QToolButton* tbtnMap = nullptr;
     QToolButton* tbtnChart = nullptr;
     QToolButton* tbtnReport1 = nullptr;
