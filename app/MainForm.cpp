@@ -3,6 +3,8 @@
 #include "OneInstance.h"
 
 #include <ApplicationError.h>
+#include <ChartForm.h>
+#include <ChartTexts.h>
 #include <DataErrorRouting.h>
 #include <MainDataModule.h>
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <ZoobenthosPage.h>
 #include <ZooplanktonPage.h>
 #include <db/DataSet.h>
+#include <db/Field.h>
 #include <ui/ActionList.h>
 #include <ui/ApplicationEvents.h>
 #include <ui/DBEdit.h>
@@ -149,6 +152,7 @@ void TMainForm::createActions()
     connect(acEdit, &QAction::triggered, this, &TMainForm::acEditExecute);
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
+    connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -386,6 +390,18 @@ void TMainForm::acChartUpdate()
         return acChart->setEnabled(false);
     const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
     acChart->setEnabled(browsesRows(zooplankton ? MainDataModule->dtsPlankton : MainDataModule->dtsBenthos));
+}
+
+void TMainForm::acChartExecute()
+{
+    if (!MainDataModule)
+        return;
+    const TMainDataModule& dm = *MainDataModule;
+    if (PageControl1->currentWidget() == TabSheet1)
+        ShowChart(dm.dtsChart1, dm.dtsStations, TChartTexts::Zooplankton,
+                  dm.dtsSamples1->field(QStringLiteral("HORIZON"))->asString());
+    else
+        ShowChart(dm.dtsChart2, dm.dtsSamples2, TChartTexts::Zoobenthos, QString());
 }
 
 void TMainForm::centreOnDesktop()
