@@ -11,11 +11,13 @@ constexpr int Margin = 8;
 
 } // namespace
 
-TDBChart::TDBChart(QWidget* parent) : QChartView(parent), m_legend(nullptr)
+// Given its chart at once: a chart view made without one makes its own, which a later
+// setChart() releases but never frees.
+TDBChart::TDBChart(QWidget* parent) : QChartView(new QChart, parent), m_legend(nullptr)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setBackgroundBrush(palette().window());
@@ -29,7 +31,6 @@ TDBChart::TDBChart(QWidget* parent) : QChartView(parent), m_legend(nullptr)
     chart->setTitleFont(titleFont);
     // Our own legend shows the categories by name and colour whatever the series labels say.
     chart->legend()->setVisible(false);
-    setChart(chart);
 
     m_legend = new TChartLegend(chart);
     m_legend->setObjectName(QStringLiteral("DBChart1Legend"));
