@@ -1,5 +1,7 @@
 #include "BarMark.h"
 
+#include "PixelFont.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -11,7 +13,7 @@ const QColor MarkBack(0xff, 0xff, 0xe1);
 } // namespace
 
 TBarMark::TBarMark(const QString& text, const QFont& font, int arrowLength, QGraphicsItem* parent)
-    : QGraphicsItem(parent), m_text(text), m_font(font), m_arrowLength(arrowLength)
+    : QGraphicsItem(parent), m_text(text), m_font(pixelFont(font)), m_arrowLength(arrowLength)
 {}
 
 QRectF TBarMark::boxRect() const

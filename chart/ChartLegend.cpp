@@ -1,5 +1,7 @@
 #include "ChartLegend.h"
 
+#include "PixelFont.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -24,7 +26,7 @@ void TChartLegend::setEntries(const QList<TLegendEntry>& entries)
 
 void TChartLegend::setLegendFont(const QFont& font)
 {
-    m_font = font;
+    m_font = pixelFont(font);
     updateGeometry();
     update();
 }

@@ -1,13 +1,16 @@
 // Parts of the chart window that need no database: the title lines and axis titles by kind and
 // tab, and the figure files, written whole or not at all.
 
+#include "BarMark.h"
 #include "ChartFigure.h"
+#include "ChartLegend.h"
 #include "ChartTexts.h"
 
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +70,7 @@ private slots:
     void failedFigureKeepsTheOldFile_data();
     void failedFigureKeepsTheOldFile();
     void unknownFormatWritesNothing();
+    void figureDrawsTextAsShown();
 };
 
 void TestChartParts::titles_data()
@@ -212,6 +216,46 @@ void TestChartParts::unknownFormatWritesNothing()
                                 &error));
     QVERIFY2(error.contains(QStringLiteral(".png")), qPrintable(error));
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestChartParts::figureDrawsTextAsShown()
+{
+    // A mark and the legend in a 300 dpi figure: their texts scale with the figure as the rest
+    // does, as in the same picture drawn at the screen's resolution.
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 400, 200);
+    auto* mark = new TBarMark(QStringLiteral("12345.6789"), QFont(), 20);
+    mark->setPos(50, 50);
+    scene.addItem(mark);
+    auto* legend = new TChartLegend;
+    legend->setLegendFont(QFont());
+    legend->setEntries(
+        {{Qt::red, QStringLiteral("Copepoda")}, {Qt::green, QStringLiteral("Other zooplankton")}});
+    legend->setGeometry(QRectF(QPointF(50, 120), legend->sizeFor(300)));
+    scene.addItem(legend);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("figure.png"));
+    QString error;
+    QVERIFY2(TChartFigure::save(&scene, scene.sceneRect(), file, &error), qPrintable(error));
+    const QImage figure(file);
+    QImage screen(figure.size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        TChartFigure::render(&scene, scene.sceneRect(), &painter, screen.rect());
+    }
+    const auto ink = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).value() < 128 ? 1 : 0;
+        return dark;
+    };
+    const int shown = ink(screen);
+    QVERIFY(shown > 0);
+    QVERIFY2(qAbs(ink(figure) - shown) <= shown / 10,
+             qPrintable(QStringLiteral("%1 dark pixels, %2 as shown").arg(ink(figure)).arg(shown)));
 }
 
 QTEST_MAIN(TestChartParts)
