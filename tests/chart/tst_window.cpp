@@ -78,6 +78,28 @@ struct Chart
     QTabBar* tabs;
 };
 
+// Counts the events of one type that reach an object, those that `counts` picks.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type, std::function<bool(QEvent*)> counts = {})
+        : m_type(type), m_counts(std::move(counts))
+    {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == m_type && (!m_counts || m_counts(event)))
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent*)> m_counts;
+};
+
 // The value each bar set draws: its one bar.
 double barValue(const QBarSet* set)
 {
@@ -414,27 +436,36 @@ void TestChartWindow::keys()
     QVERIFY(goToSampleWith(0, 3) > 0);
     onChart([](const Chart& chart) {
         QSignalSpy setUps(chart.form, &TChartForm::chartSetUp);
+        // The keys that the window takes never reach the control with the focus.
+        EventCounter reached(QEvent::KeyPress, [](QEvent* event) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_B || key == Qt::Key_N;
+        });
+        chart.view->installEventFilter(&reached);
         const struct
         {
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
             int tab;
             int setUps;
+            int reached;
         } steps[] = {
-            {Qt::Key_B, Qt::ControlModifier, 1, 1},
+            {Qt::Key_B, Qt::ControlModifier, 1, 1, 0},
             // Biomass again: set and built again, once.
-            {Qt::Key_B, Qt::ControlModifier, 1, 2},
-            {Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
-            {Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, 1, 2},
-            {Qt::Key_N, Qt::ControlModifier, 0, 3},
-            {Qt::Key_B, Qt::NoModifier, 0, 3},
+            {Qt::Key_B, Qt::ControlModifier, 1, 2, 0},
+            {Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, 1, 2, 1},
+            {Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, 1, 2, 2},
+            {Qt::Key_N, Qt::ControlModifier, 0, 3, 2},
+            {Qt::Key_B, Qt::NoModifier, 0, 3, 3},
         };
         for (const auto& step : steps) {
             QTest::keyClick(chart.view, step.key, step.modifiers);
             QCOMPARE(chart.tabs->currentIndex(), step.tab);
             QCOMPARE(setUps.count(), step.setUps);
             QCOMPARE(setUps.constLast().value(0).toInt(), step.tab);
+            QCOMPARE(reached.count, step.reached);
         }
+        chart.view->removeEventFilter(&reached);
         QCOMPARE(chart.view->titleLines().first(), QStringLiteral("ZOOPLANKTON, ABUNDANCE"));
 
         QTest::keyClick(chart.view, Qt::Key_Escape);
@@ -566,18 +597,7 @@ void TestChartWindow::previewNeedsAPrinter()
         QVERIFY(preview->isEnabled());
         QVERIFY(chart.button("ToolButton2")->isEnabled());
 
-        int paints = 0;
-        struct PaintCounter : QObject
-        {
-            int* count;
-            explicit PaintCounter(int* c) : count(c) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++*count;
-                return false;
-            }
-        } counter(&paints);
+        EventCounter paints(QEvent::Paint);
         const bool previewed =
             whileModal([&] { QTest::mouseClick(chart.button("ToolButton2"), Qt::LeftButton); },
                        [&](QWidget* window) {
@@ -586,12 +606,12 @@ void TestChartWindow::previewNeedsAPrinter()
                            auto* pages = window->findChild<QPrintPreviewWidget*>();
                            QVERIFY(pages);
                            QTRY_VERIFY(pages->pageCount() == 1);
-                           chart.view->viewport()->installEventFilter(&counter);
+                           chart.view->viewport()->installEventFilter(&paints);
                        });
         QVERIFY(previewed);
         // The chart is drawn again once the preview has gone.
-        QTRY_VERIFY(paints > 0);
-        chart.view->viewport()->removeEventFilter(&counter);
+        QTRY_VERIFY(paints.count > 0);
+        chart.view->viewport()->removeEventFilter(&paints);
     });
 }
 
