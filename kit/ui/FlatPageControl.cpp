@@ -3,15 +3,16 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace ui {
+
 namespace {
 
-constexpr int TabHeight = 24;
 constexpr int TextPadding = 10;
 constexpr int TabGap = 3;
 
 } // namespace
 
-TFlatTabBar::TFlatTabBar(QWidget* parent) : QTabBar(parent)
+FlatTabBar::FlatTabBar(QWidget* parent) : QTabBar(parent)
 {
     setDrawBase(false);
     setExpanding(false);
@@ -19,12 +20,19 @@ TFlatTabBar::TFlatTabBar(QWidget* parent) : QTabBar(parent)
     setAttribute(Qt::WA_Hover);
 }
 
-QSize TFlatTabBar::tabSizeHint(int index) const
+void FlatTabBar::setTabHeight(int height)
 {
-    return {fontMetrics().horizontalAdvance(tabText(index)) + 2 * TextPadding + TabGap, TabHeight};
+    m_tabHeight = height;
+    updateGeometry();
+    update();
 }
 
-void TFlatTabBar::paintEvent(QPaintEvent* /*event*/)
+QSize FlatTabBar::tabSizeHint(int index) const
+{
+    return {fontMetrics().horizontalAdvance(tabText(index)) + 2 * TextPadding + TabGap, m_tabHeight};
+}
+
+void FlatTabBar::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     const QPoint mouse = mapFromGlobal(QCursor::pos());
@@ -43,8 +51,10 @@ void TFlatTabBar::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
-TFlatPageControl::TFlatPageControl(QWidget* parent) : QTabWidget(parent)
+FlatPageControl::FlatPageControl(QWidget* parent) : QTabWidget(parent)
 {
-    setTabBar(new TFlatTabBar(this));
+    setTabBar(new FlatTabBar(this));
     setDocumentMode(true);
 }
+
+} // namespace ui
