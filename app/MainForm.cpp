@@ -6,6 +6,7 @@
 
 #include <ApplicationError.h>
 #include <DataErrorRouting.h>
+#include <DialogReportParams1.h>
 #include <MainDataModule.h>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <ReportByStations.h>
 #include <ZoobenthosPage.h>
 #include <ZooplanktonPage.h>
 #include <db/DataSet.h>
@@ -154,6 +156,7 @@ void TMainForm::createActions()
     connect(acEdit, &QAction::triggered, this, &TMainForm::acEditExecute);
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
+    connect(acReport10, &QAction::triggered, this, &TMainForm::acReport10Execute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -408,6 +411,18 @@ void TMainForm::acChartUpdate()
         return acChart->setEnabled(false);
     const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
     acChart->setEnabled(browsesRows(zooplankton ? MainDataModule->dtsPlankton : MainDataModule->dtsBenthos));
+}
+
+void TMainForm::acReport10Execute()
+{
+    if (PageControl1->currentIndex() != 0 || !MainDataModule || !DialogReportParams1)
+        return;
+    if (!DialogReportParams1->showModal())
+        return;
+    const TSeasonMonths months = DialogReportParams1->seasonMonths();
+    ReportByStations::setParameters(*MainDataModule, DialogReportParams1->stationFrom(),
+                                    DialogReportParams1->stationTo(), months.MONTH1, months.MONTH2);
+    ReportByStations::show(*MainDataModule, this);
 }
 
 void TMainForm::centreOnDesktop()

@@ -2,6 +2,7 @@
 // the demo collection.
 
 #include "StationsFixture.h"
+#include "StationsRows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,32 +27,6 @@ private slots:
 };
 
 namespace {
-
-// Station 12a: a visit of 10.07.2010 at 12.5 m with two layers, and one of 01.08.2011. The
-// first layer holds one taxon, the second two; a sub-layer's count stays out of the report.
-// Station 12b: a July visit whose sample has no counts. Station 13: counts in May only.
-// Station 14 (no letter): one visit of 20.08.2012 at 3 m.
-const char* const Rows = R"(
-INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (1, 12, 'a', '2010-07-10', 12.5);
-INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (2, 12, 'a', '2011-08-01', 20);
-INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (3, 12, 'b', '2010-07-11', 8);
-INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (4, 13, '', '2010-05-20', 9);
-INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (5, 14, '', '2012-08-20', 3);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (101, 1, NULL, 0, 5);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (102, 1, NULL, 5, 10);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (103, 1, 101, 0, 2.5);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (201, 2, NULL, 0, 20);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (301, 3, NULL, 0, 8);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (401, 4, NULL, 0, 9);
-INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (501, 5, NULL, 0, 3);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (1, 101, 2, 1500.25, 0.1234);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (2, 102, 20, 10, 1);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (3, 102, 10, 3, 0.5);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (4, 103, 21, 99, 99);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (5, 201, 12, 1, 1);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (6, 401, 11, 4, 4);
-INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (7, 501, 11, 2, 0.25);
-)";
 
 QStringList linesOf(const QStringList& pages)
 {
@@ -105,7 +80,7 @@ QString totalOf(const QStringList& section)
 
 void StationsReportTest::rangeWithoutDataGivesOnePage()
 {
-    StationsFixture fixture(QString::fromLatin1(Rows));
+    StationsFixture fixture(QString::fromLatin1(StationRows));
     const auto prepared = fixture.build(100, 110, 7, 8);
     QCOMPARE(prepared->pageCount(), 1);
     const QStringList pages = fixture.pdfPages();
@@ -141,7 +116,7 @@ void StationsReportTest::stationsWithoutQualifyingVisitsLeftOut()
     QFETCH(int, month2);
     QFETCH(QStringList, bars);
 
-    StationsFixture fixture(QString::fromLatin1(Rows));
+    StationsFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(from, to, month1, month2);
     const QStringList pages = fixture.pdfPages();
     QVERIFY(!pages.isEmpty());
@@ -154,7 +129,7 @@ void StationsReportTest::stationsWithoutQualifyingVisitsLeftOut()
 
 void StationsReportTest::twoLayersEachWithItsOwnTaxaAndTotals()
 {
-    StationsFixture fixture(QString::fromLatin1(Rows));
+    StationsFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(12, 12, 7, 8);
     const QStringList pages = fixture.pdfPages();
 
@@ -179,7 +154,7 @@ void StationsReportTest::twoLayersEachWithItsOwnTaxaAndTotals()
 
 void StationsReportTest::formatsOfDatesDepthsAndNumbers()
 {
-    StationsFixture fixture(QString::fromLatin1(Rows));
+    StationsFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(0, 114, 7, 8);
     const QStringList lines = linesOf(fixture.pdfPages());
     const QString all = lines.join(u'\n');
@@ -275,7 +250,7 @@ void StationsReportTest::demoCollection()
 
 void StationsReportTest::pictureOfFirstPage()
 {
-    StationsFixture fixture(QString::fromLatin1(Rows));
+    StationsFixture fixture(QString::fromLatin1(StationRows));
     const auto prepared = fixture.build(0, 114, 7, 8);
     // 150 dpi: enough to read the smallest text.
     const double pixelsPerMm = 150 / 25.4;
