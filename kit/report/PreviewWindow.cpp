@@ -155,6 +155,9 @@ void PreviewWindow::createToolBar()
     for (int percent : ZoomChoices)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent));
     connect(m_zoomBox, &QComboBox::textActivated, this, &PreviewWindow::zoomBoxChosen);
+    // A typed zoom that matches no item takes effect on Enter too.
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { zoomBoxChosen(m_zoomBox->currentText()); });
     m_toolBar->addWidget(m_zoomBox);
     m_toolBar->addAction(m_fullScreen);
     m_toolBar->addSeparator();

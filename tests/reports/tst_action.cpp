@@ -7,6 +7,8 @@
 #include <MainDataModule.h>
 #include <MainForm.h>
 #include <ModalWatch.h>
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -112,6 +114,14 @@ void ReportActionTest::reportFromTheReportButton()
             if (QTest::qWaitFor([p] { return p->preparedReport() != nullptr; }, DeadlineMs))
                 shown = p->preparedReport()->page(0).texts();
             maximised = p->windowState() & Qt::WindowMaximized;
+            if (QTest::currentDataTag() == QLatin1String("July - August")) {
+                // The headless screen is small: the picture is taken at a common screen's size.
+                p->setWindowState(Qt::WindowNoState);
+                p->resize(1024, 768);
+                QCoreApplication::processEvents(); // the layout follows the new size
+                QDir().mkpath(QStringLiteral(VELMAR_PICTURES_DIR));
+                p->grab().save(QStringLiteral(VELMAR_PICTURES_DIR "/preview.png"));
+            }
             p->reject();
         },
         DeadlineMs);
