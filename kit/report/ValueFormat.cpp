@@ -16,19 +16,11 @@ namespace {
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    // The types the data layer reads numbers as.
+    static constexpr int NumberTypes[] = {QMetaType::Short,  QMetaType::UShort,   QMetaType::Int,
+                                          QMetaType::UInt,   QMetaType::LongLong, QMetaType::ULongLong,
+                                          QMetaType::Double, QMetaType::Float};
+    return std::find(std::begin(NumberTypes), std::end(NumberTypes), value.typeId()) != std::end(NumberTypes);
 }
 
 db::Separators withDecimal(QChar decimal)

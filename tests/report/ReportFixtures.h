@@ -82,6 +82,17 @@ inline std::shared_ptr<const report::Template> makeTemplate(const QString& bands
     return std::make_shared<const report::Template>(report::TemplateReader::read(xml.toUtf8()));
 }
 
+// A master band of `height` mm over the link "rows", one text of 90 x 5 mm showing `text`.
+inline std::shared_ptr<const report::Template> rowsTemplate(const QString& text, double height = 5,
+                                                            int columns = 1)
+{
+    return makeTemplate(QStringLiteral(R"(<band name="Rows" kind="master-data" height="%1" data="rows">
+          <text name="Name" x="0" y="0" width="90" height="5">%2</text></band>)")
+                            .arg(height)
+                            .arg(text),
+                        columns);
+}
+
 inline std::shared_ptr<report::PreparedReport> buildReport(std::shared_ptr<const report::Template> source,
                                                            const report::ReportBuilder::Links& links)
 {

@@ -55,11 +55,7 @@ void LayoutTest::bandsFillColumnsThenPages()
     QFETCH(double, x);
     QFETCH(double, y);
 
-    const auto source =
-        makeTemplate(QStringLiteral(R"(<band name="Rows" kind="master-data" height="%1" data="rows">
-          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>)")
-                         .arg(height),
-                     2);
+    const auto source = rowsTemplate(QStringLiteral("[rows.\"NAME\"]"), height, 2);
     TableCursor cursor(numberedRows(rows));
     const auto report = buildReport(source, {{QStringLiteral("rows"), &cursor}});
 
@@ -248,9 +244,7 @@ void LayoutTest::rowsPrintOnlyWithRowsBelow()
 
 void LayoutTest::missingDataLinkIsRefused()
 {
-    const auto source =
-        makeTemplate(QStringLiteral(R"(<band name="Rows" kind="master-data" height="5" data="rows">
-          <text name="Name" x="0" y="0" width="90" height="5">[other."NAME"]</text></band>)"));
+    const auto source = rowsTemplate(QStringLiteral("[other.\"NAME\"]"));
     TableCursor cursor(numberedRows(1));
     report::ReportBuilder builder(source, {{QStringLiteral("rows"), &cursor}});
     try {
@@ -264,9 +258,7 @@ void LayoutTest::missingDataLinkIsRefused()
 
 void LayoutTest::linksClosedWhenBuildIsDropped()
 {
-    const auto source =
-        makeTemplate(QStringLiteral(R"(<band name="Rows" kind="master-data" height="5" data="rows">
-          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>)"));
+    const auto source = rowsTemplate(QStringLiteral("[rows.\"NAME\"]"));
     TableCursor cursor(numberedRows(100));
     {
         report::ReportBuilder builder(source, {{QStringLiteral("rows"), &cursor}});

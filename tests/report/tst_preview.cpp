@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -212,6 +213,7 @@ void PreviewTest::exportsChosenPagesToPdf()
     ReportSetup setup(5);
     const QString file = setup.dir.filePath(QStringLiteral("exported.pdf"));
     bool optionsSeen = false, saveSeen = false, optionsDone = false;
+    QString unexpected;
     ModalWatch<PreviewWindow> watch([&](PreviewWindow* preview) {
         if (!waitReady(preview)) {
             preview->reject();
@@ -226,8 +228,16 @@ void PreviewTest::exportsChosenPagesToPdf()
         // The file dialog follows once the options have closed.
         ModalWatch<QFileDialog> save([&](QFileDialog* files) {
             saveSeen = files->objectName() == QLatin1String("PdfSaveDialog");
-            files->selectFile(file);
+            // Typed as a user types it: a selection made by program may be overridden when the
+            // dialog has read its folder.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
             static_cast<QDialog*>(files)->accept();
+        });
+        // A message box (an error, a question) would be a fault here; it must not stop the test.
+        ModalWatch<QMessageBox> message([&](QMessageBox* box) {
+            unexpected = box->text();
+            box->reject();
         });
         child<QAction>(preview, "btnExportPdf")->trigger();
         optionsDone = options.seen();
@@ -235,6 +245,7 @@ void PreviewTest::exportsChosenPagesToPdf()
     });
     setup.report.showReport();
     QVERIFY(watch.seen());
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     QVERIFY(optionsSeen && optionsDone);
     QVERIFY(saveSeen);
     const QStringList pages = pdftext::pages(file);
