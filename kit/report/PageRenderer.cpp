@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <optional>
 
 namespace report {
 
@@ -20,65 +21,100 @@ private:
     double m_scale;
 };
 
-QPen thinPen(const Mapper& map)
+// Draws the items of one page, setting the painter's font and pen only when they change: a
+// PDF page otherwise repeats them for every text.
+class PageDrawing
 {
-    QPen pen(Qt::black);
-    pen.setWidthF(map.length(PageRenderer::LineWidth));
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
+public:
+    PageDrawing(QPainter& painter, const Mapper& map, double pointScale)
+        : m_painter(painter), m_map(map), m_pointScale(pointScale)
+    {
+        m_thinPen.setWidthF(map.length(PageRenderer::LineWidth));
+        m_thinPen.setCapStyle(Qt::FlatCap);
+    }
 
-void drawFrame(QPainter& painter, const QRectF& box, FrameEdges edges, const Mapper& map)
-{
-    if (!edges)
-        return;
-    painter.setPen(thinPen(map));
-    if (edges & FrameEdge::Left)
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-    if (edges & FrameEdge::Top)
-        painter.drawLine(box.topLeft(), box.topRight());
-    if (edges & FrameEdge::Right)
-        painter.drawLine(box.topRight(), box.bottomRight());
-    if (edges & FrameEdge::Bottom)
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-}
-
-void drawText(QPainter& painter, const PreparedText& text, const Mapper& map, double pointScale)
-{
-    const QRectF box = map.rect(text.box);
-    if (text.fill.isValid())
-        painter.fillRect(box, text.fill);
-    if (!text.lines.empty()) {
-        if (text.overflows) {
-            painter.save();
-            painter.setClipRect(box, Qt::IntersectClip);
+    void text(const PreparedText& text)
+    {
+        const QRectF box = m_map.rect(text.box);
+        if (text.fill.isValid())
+            m_painter.fillRect(box, text.fill);
+        if (!text.lines.empty()) {
+            useFont(text.font);
+            usePen(QPen(text.font.colour));
+            // Clipping costs a saved state; only text that reaches beyond its box needs it.
+            if (text.overflows) {
+                m_painter.save();
+                m_painter.setClipRect(box, Qt::IntersectClip);
+            }
+            for (const TextLine& line : text.lines)
+                m_painter.drawText(m_map.point(line.baseline), line.text);
+            if (text.overflows)
+                m_painter.restore();
         }
-        painter.setFont(text.font.toQFont(text.font.pointSize * pointScale));
-        painter.setPen(text.font.colour);
-        for (const TextLine& line : text.lines)
-            painter.drawText(map.point(line.baseline), line.text);
-        if (text.overflows)
-            painter.restore();
+        frame(box, text.frame);
     }
-    drawFrame(painter, box, text.frame, map);
-}
 
-void drawShape(QPainter& painter, const PreparedShape& shape, const Mapper& map)
-{
-    const QRectF box = map.rect(shape.box);
-    painter.setPen(thinPen(map));
-    painter.setBrush(shape.fill.isValid() ? QBrush(shape.fill) : QBrush(Qt::NoBrush));
-    if (shape.kind == ShapeKind::RoundRectangle) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = map.length(shape.cornerRadius);
-        painter.drawRoundedRect(box, radius, radius);
-        painter.restore();
-    } else {
-        painter.drawRect(box);
+    void shape(const PreparedShape& shape)
+    {
+        const QRectF box = m_map.rect(shape.box);
+        usePen(m_thinPen);
+        m_painter.setBrush(shape.fill.isValid() ? QBrush(shape.fill) : QBrush(Qt::NoBrush));
+        if (shape.kind == ShapeKind::RoundRectangle) {
+            m_painter.setRenderHint(QPainter::Antialiasing, true);
+            const double radius = m_map.length(shape.cornerRadius);
+            m_painter.drawRoundedRect(box, radius, radius);
+            m_painter.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            m_painter.drawRect(box);
+        }
+        m_painter.setBrush(Qt::NoBrush);
     }
-    painter.setBrush(Qt::NoBrush);
-}
+
+    void line(const PreparedLine& line)
+    {
+        usePen(m_thinPen);
+        m_painter.drawLine(m_map.point(line.from), m_map.point(line.to));
+    }
+
+private:
+    void frame(const QRectF& box, FrameEdges edges)
+    {
+        if (!edges)
+            return;
+        usePen(m_thinPen);
+        if (edges & FrameEdge::Left)
+            m_painter.drawLine(box.topLeft(), box.bottomLeft());
+        if (edges & FrameEdge::Top)
+            m_painter.drawLine(box.topLeft(), box.topRight());
+        if (edges & FrameEdge::Right)
+            m_painter.drawLine(box.topRight(), box.bottomRight());
+        if (edges & FrameEdge::Bottom)
+            m_painter.drawLine(box.bottomLeft(), box.bottomRight());
+    }
+
+    void useFont(const FontSpec& font)
+    {
+        if (m_font && *m_font == font)
+            return;
+        m_font = font;
+        m_painter.setFont(font.toQFont(font.pointSize * m_pointScale));
+    }
+
+    void usePen(const QPen& pen)
+    {
+        if (m_pen && *m_pen == pen)
+            return;
+        m_pen = pen;
+        m_painter.setPen(pen);
+    }
+
+    QPainter& m_painter;
+    const Mapper& m_map;
+    double m_pointScale;
+    QPen m_thinPen{Qt::black};
+    std::optional<FontSpec> m_font;
+    std::optional<QPen> m_pen;
+};
 
 } // namespace
 
@@ -90,15 +126,14 @@ void PageRenderer::render(QPainter& painter, const PreparedPage& page, QPointF o
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     const double pointScale = pixelsPerMm * 25.4 / dpi;
     painter.save();
+    PageDrawing drawing(painter, map, pointScale);
     for (const PreparedItem& item : page.items) {
         if (const auto* text = std::get_if<PreparedText>(&item))
-            drawText(painter, *text, map, pointScale);
+            drawing.text(*text);
         else if (const auto* shape = std::get_if<PreparedShape>(&item))
-            drawShape(painter, *shape, map);
-        else if (const auto* line = std::get_if<PreparedLine>(&item)) {
-            painter.setPen(thinPen(map));
-            painter.drawLine(map.point(line->from), map.point(line->to));
-        }
+            drawing.shape(*shape);
+        else if (const auto* line = std::get_if<PreparedLine>(&item))
+            drawing.line(*line);
     }
     painter.restore();
 }

@@ -78,6 +78,28 @@ QString totalOf(const QStringList& section)
 
 } // namespace
 
+namespace {
+
+// A page drawn at 150 dpi (enough to read the smallest text) into the build folder's pictures.
+QImage savePicture(const report::PreparedReport& prepared, int page, const QString& name)
+{
+    const double pixelsPerMm = 150 / 25.4;
+    QImage picture((prepared.pageSize() * pixelsPerMm).toSize(), QImage::Format_RGB32);
+    picture.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
+    picture.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        report::PageRenderer::render(painter, prepared.page(page), QPointF(0, 0), pixelsPerMm);
+    }
+    QDir().mkpath(QStringLiteral(VELMAR_PICTURES_DIR));
+    if (!picture.save(QStringLiteral(VELMAR_PICTURES_DIR "/") + name))
+        return {};
+    return picture;
+}
+
+} // namespace
+
 void StationsReportTest::rangeWithoutDataGivesOnePage()
 {
     StationsFixture fixture(QString::fromLatin1(StationRows));
@@ -238,6 +260,8 @@ void StationsReportTest::demoCollection()
             .toInt();
     QVERIFY(stations > 0);
     QCOMPARE(stationBars(pages).size(), stations);
+    // A later page, with its header and both columns, to look at.
+    QVERIFY(!savePicture(*prepared, 1, QStringLiteral("stations_demo_page2.png")).isNull());
     QCOMPARE(pages.join(u'\n').count(QLatin1String("Total:")), layers);
 
     // Arial is drawn as Liberation Sans, embedded.
@@ -252,21 +276,11 @@ void StationsReportTest::pictureOfFirstPage()
 {
     StationsFixture fixture(QString::fromLatin1(StationRows));
     const auto prepared = fixture.build(0, 114, 7, 8);
-    // 150 dpi: enough to read the smallest text.
-    const double pixelsPerMm = 150 / 25.4;
-    QImage picture((prepared->pageSize() * pixelsPerMm).toSize(), QImage::Format_RGB32);
-    picture.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
-    picture.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        report::PageRenderer::render(painter, prepared->page(0), QPointF(0, 0), pixelsPerMm);
-    }
-    QDir().mkpath(QStringLiteral(VELMAR_PICTURES_DIR));
-    const QString file = QStringLiteral(VELMAR_PICTURES_DIR "/stations_page1.png");
-    QVERIFY(picture.save(file));
+    const QImage picture = savePicture(*prepared, 0, QStringLiteral("stations_page1.png"));
+    QVERIFY(!picture.isNull());
     // The yellow station bar is there, where the first station's band begins (17 mm from the
     // top, 10 mm from the left edge).
+    const double pixelsPerMm = 150 / 25.4;
     QCOMPARE(picture.pixelColor(qRound(90 * pixelsPerMm), qRound(19.5 * pixelsPerMm)), QColor(255, 255, 0));
 }
 
