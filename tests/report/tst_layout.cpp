@@ -23,6 +23,7 @@ private slots:
     void emptyReportHasTitleAndFooter();
     void singleLineIsCutWrappedTextBreaks();
     void rowsPrintOnlyWithRowsBelow();
+    void linkNoBandWalksIsReadWhereItStands();
     void missingDataLinkIsRefused();
     void linksClosedWhenBuildIsDropped();
 };
@@ -240,6 +241,40 @@ void LayoutTest::rowsPrintOnlyWithRowsBelow()
     QCOMPARE(stations.closes, 1);
     QCOMPARE(visits.closes, 1);
     QCOMPARE(taxa.closes, 1);
+}
+
+void LayoutTest::linkNoBandWalksIsReadWhereItStands()
+{
+    // A list a dialog left on its chosen row: printed in the title and every page header, never
+    // moved, closed with the report.
+    class ChosenRow : public TableCursor
+    {
+    public:
+        ChosenRow() : TableCursor({}) {}
+        void first() override { ++moves; }
+        void next() override { ++moves; }
+        QVariant value(const QString& column) const override
+        {
+            return column == QLatin1String("TAXON") ? QVariant(QStringLiteral("Acartia tonsa")) : QVariant();
+        }
+        int moves = 0;
+    } chosen;
+    const auto source = makeTemplate(QStringLiteral(R"(
+        <band name="Title" kind="report-title" height="13">
+          <text name="T" x="3" y="5" width="51" height="5" field="chosen.TAXON">[chosen."TAXON"]</text></band>
+        <band name="Header" kind="page-header" height="7" on-first-page="false">
+          <text name="H" x="3" y="0" width="51" height="5">Taxon: [chosen."TAXON"]</text></band>
+        <band name="Rows" kind="master-data" height="150" data="rows">
+          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>)"));
+    TableCursor rows(numberedRows(2));
+    const auto report =
+        buildReport(source, {{QStringLiteral("rows"), &rows}, {QStringLiteral("chosen"), &chosen}});
+
+    QCOMPARE(report->pageCount(), 2);
+    QCOMPARE(report->page(0).texts().first(), QStringLiteral("Acartia tonsa"));
+    QCOMPARE(report->page(1).texts().first(), QStringLiteral("Taxon: Acartia tonsa"));
+    QCOMPARE(chosen.moves, 0);
+    QCOMPARE(chosen.closes, 1);
 }
 
 void LayoutTest::missingDataLinkIsRefused()
