@@ -6,10 +6,13 @@
 #include <ModalWatch.h>
 #include <PdfText.h>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <report/PageRenderer.h>
 #include <report/PdfExport.h>
 #include <report/PrinterAccess.h>
 #include <report/ReportPrinter.h>
@@ -61,6 +64,7 @@ class OutputTest : public QObject
     Q_OBJECT
 
 private slots:
+    void textIsCutAtItsBox();
     void pdfEmbedsFontsAndKeepsText();
     void pdfWritesTheChosenPages();
     void pdfCannotBeWritten_data();
@@ -69,6 +73,32 @@ private slots:
     void printsTheChosenPages();
     void noPrinterPrintsNothing();
 };
+
+void OutputTest::textIsCutAtItsBox()
+{
+    const auto source = makeTemplate(QStringLiteral(R"(<band name="Title" kind="report-title" height="10">
+          <text name="T" x="0" y="0" width="20" height="5" size="10" wrap="false">WWWWWWWWWWWWWWWWWWWWWWWW</text></band>)"));
+    const auto report = buildReport(source, {});
+    const double pixelsPerMm = 150 / 25.4;
+    QImage page((report->pageSize() * pixelsPerMm).toSize(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
+    page.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        report::PageRenderer::render(painter, report->page(0), QPointF(0, 0), pixelsPerMm);
+    }
+    // Ink in millimetres from..to across, within the box's height (10 to 15 mm down the paper).
+    auto inked = [&](double from, double to) {
+        for (int y = qRound(10 * pixelsPerMm); y < qRound(15 * pixelsPerMm); ++y)
+            for (int x = qRound(from * pixelsPerMm); x < qRound(to * pixelsPerMm); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inked(10, 30));    // the box: 10 to 30 mm
+    QVERIFY(!inked(30.5, 80)); // the rest of the line is cut
+}
 
 void OutputTest::pdfEmbedsFontsAndKeepsText()
 {

@@ -3,7 +3,8 @@
 // lists.
 
 // Station 12a: a visit of 10.07.2010 at 12.5 m with two layers, and one of 01.08.2011. The
-// first layer holds one taxon, the second two; a sub-layer's count stays out of the report.
+// first layer holds one taxon, the second two and a count of a sub-taxon, which the layer's
+// totals take in but no row shows; a sub-layer's count stays out of the report.
 // Station 12b: a July visit whose sample has no counts. Station 13: counts in May only.
 // Station 14 (no letter): one visit of 20.08.2012 at 3 m.
 inline const char* const StationRows = R"(
@@ -22,6 +23,7 @@ INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1) VALUES (501, 5, N
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (1, 101, 2, 1500.25, 0.1234);
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (2, 102, 20, 10, 1);
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (3, 102, 10, 3, 0.5);
+INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (8, 102, 10110, 7, 0.5);
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (4, 103, 21, 99, 99);
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (5, 201, 12, 1, 1);
 INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (6, 401, 11, 4, 4);
