@@ -132,7 +132,7 @@ void PreviewWindow::createActions()
     connect(m_priorPage, &QAction::triggered, this, [this] { m_view->goToPage(m_view->currentPage() - 1); });
     connect(m_nextPage, &QAction::triggered, this, [this] { m_view->goToPage(m_view->currentPage() + 1); });
     connect(m_lastPage, &QAction::triggered, this, [this] { m_view->goToPage(m_view->pageCount() - 1); });
-    connect(m_close, &QAction::triggered, this, &PreviewWindow::reject);
+    connect(m_close, &QAction::triggered, this, &PreviewWindow::closePreview);
 }
 
 void PreviewWindow::createToolBar()
@@ -294,13 +294,18 @@ void PreviewWindow::stopBuilding()
     updateState();
 }
 
-// Esc and Close leave full screen first, and close the preview after.
+// Esc leaves full screen first, and closes the preview after.
 void PreviewWindow::reject()
 {
     if (m_fullScreen->isChecked()) {
         m_fullScreen->setChecked(false);
         return;
     }
+    closePreview();
+}
+
+void PreviewWindow::closePreview()
+{
     stopBuilding();
     QDialog::reject();
 }

@@ -65,6 +65,7 @@ private:
     void createMenu();
     void buildSome();
     void stopBuilding();
+    void closePreview();
     void updateState();
     void showZoom(double zoom);
     void zoomBoxChosen(const QString& text);

@@ -130,6 +130,7 @@ void PreviewTest::navigationFollowsThePages()
     QList<int> pages;
     bool ready = false;
     double wholePage = 0;
+    bool fullScreen = false, stillOpenAfterEscape = false, closedInFullScreen = false;
     ModalWatch<PreviewWindow> watch([&](PreviewWindow* preview) {
         ready = waitReady(preview);
         auto* box = child<QSpinBox>(preview, "edPageNumber");
@@ -147,13 +148,25 @@ void PreviewTest::navigationFollowsThePages()
         pages.append(preview->pageView()->currentPage() + 1);
         child<QAction>(preview, "btnZoomWholePage")->trigger();
         wholePage = preview->pageView()->zoom();
-        preview->reject();
+        // Esc leaves full screen and leaves the preview open; Close closes it all the same.
+        child<QAction>(preview, "btnFullScreen")->trigger();
+        fullScreen = preview->windowState() & Qt::WindowFullScreen;
+        QTest::keyClick(preview, Qt::Key_Escape);
+        stillOpenAfterEscape = preview->isVisible() && !(preview->windowState() & Qt::WindowFullScreen);
+        child<QAction>(preview, "btnFullScreen")->trigger();
+        child<QAction>(preview, "btnClose")->trigger();
+        closedInFullScreen = !preview->isVisible();
+        if (!closedInFullScreen)
+            preview->done(QDialog::Rejected);
     });
     setup.report.showReport();
     QVERIFY(watch.seen());
     QVERIFY(ready);
     QCOMPARE(pages, QList<int>({1, 2, 3, 2, 1, 3}));
     QVERIFY(wholePage > 0 && wholePage < 1.0);
+    QVERIFY(fullScreen);
+    QVERIFY(stillOpenAfterEscape);
+    QVERIFY(closedInFullScreen);
 }
 
 void PreviewTest::closingWhileBuildingStopsSafely()
