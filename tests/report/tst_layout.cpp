@@ -9,6 +9,28 @@
 using report::PreparedReport;
 using report::PreparedText;
 
+namespace {
+
+// A title (7 mm, "Title"), a page header on later pages (8 mm, "Header"), rows of `rowHeight` mm
+// showing their names, and a 9 mm page footer whose text begins 3 mm down.
+std::shared_ptr<const report::Template> framedTemplate(double rowHeight, const QString& footer,
+                                                       int columns = 1)
+{
+    return makeTemplate(QStringLiteral(R"(
+        <band name="Title" kind="report-title" height="7"><text name="T" x="0" y="0" width="190" height="5">Title</text></band>
+        <band name="Header" kind="page-header" height="8" on-first-page="false">
+          <text name="H" x="0" y="0" width="190" height="5">Header</text></band>
+        <band name="Rows" kind="master-data" height="%1" data="rows">
+          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>
+        <band name="Footer" kind="page-footer" height="9">
+          <text name="F" x="0" y="3" width="190" height="5">%2</text></band>)")
+                            .arg(rowHeight)
+                            .arg(footer),
+                        columns);
+}
+
+} // namespace
+
 class LayoutTest : public QObject
 {
     Q_OBJECT
@@ -68,15 +90,7 @@ void LayoutTest::bandsFillColumnsThenPages()
 
 void LayoutTest::pageHeaderNotOnFirstPage()
 {
-    const auto source = makeTemplate(QStringLiteral(R"(
-        <band name="Title" kind="report-title" height="7"><text name="T" x="0" y="0" width="190" height="5">Title</text></band>
-        <band name="Header" kind="page-header" height="8" on-first-page="false">
-          <text name="H" x="0" y="0" width="190" height="5">Header</text></band>
-        <band name="Rows" kind="master-data" height="100" data="rows">
-          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>
-        <band name="Footer" kind="page-footer" height="9">
-          <text name="F" x="0" y="3" width="190" height="5">Page [Page#]</text></band>)"),
-                                     2);
+    const auto source = framedTemplate(100, QStringLiteral("Page [Page#]"), 2);
     TableCursor cursor(numberedRows(6));
     const auto report = buildReport(source, {{QStringLiteral("rows"), &cursor}});
 
@@ -165,14 +179,7 @@ void LayoutTest::totalPagesFilledInAfterLastPage()
 
 void LayoutTest::emptyReportHasTitleAndFooter()
 {
-    const auto source = makeTemplate(QStringLiteral(R"(
-        <band name="Title" kind="report-title" height="7"><text name="T" x="0" y="0" width="190" height="5">Title</text></band>
-        <band name="Header" kind="page-header" height="8" on-first-page="false">
-          <text name="H" x="0" y="0" width="190" height="5">Header</text></band>
-        <band name="Rows" kind="master-data" height="10" data="rows">
-          <text name="Name" x="0" y="0" width="90" height="5">[rows."NAME"]</text></band>
-        <band name="Footer" kind="page-footer" height="9">
-          <text name="F" x="0" y="3" width="190" height="5">Page [Page#] ([Totalpages#])</text></band>)"));
+    const auto source = framedTemplate(10, QStringLiteral("Page [Page#] ([Totalpages#])"));
     TableCursor cursor(numberedRows(0));
     const auto report = buildReport(source, {{QStringLiteral("rows"), &cursor}});
 
