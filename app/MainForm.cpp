@@ -6,6 +6,7 @@
 #include <ChartForm.h>
 #include <ChartTexts.h>
 #include <DataErrorRouting.h>
+#include <DialogReportParams1.h>
 #include <MainDataModule.h>
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <ReportByStations.h>
 #include <ZoobenthosPage.h>
 #include <ZooplanktonPage.h>
 #include <db/DataSet.h>
@@ -153,6 +155,7 @@ void TMainForm::createActions()
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
     connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
+    connect(acReport10, &QAction::triggered, this, &TMainForm::acReport10Execute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -402,6 +405,18 @@ void TMainForm::acChartExecute()
                   dm.dtsSamples1->field(QStringLiteral("HORIZON"))->asString());
     else
         ShowChart(dm.dtsChart2, dm.dtsSamples2, TChartTexts::Zoobenthos, QString());
+}
+
+void TMainForm::acReport10Execute()
+{
+    if (PageControl1->currentIndex() != 0 || !MainDataModule || !DialogReportParams1)
+        return;
+    if (!DialogReportParams1->showModal())
+        return;
+    const TSeasonMonths months = DialogReportParams1->seasonMonths();
+    ReportByStations::setParameters(*MainDataModule, DialogReportParams1->stationFrom(),
+                                    DialogReportParams1->stationTo(), months.MONTH1, months.MONTH2);
+    ReportByStations::show(*MainDataModule, this);
 }
 
 void TMainForm::centreOnDesktop()
