@@ -14,11 +14,16 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
 
 void SpeedButton::setGlyph(const QPixmap& picture)
 {
+    setIcon(glyphIcon(picture));
+    setIconSize(picture.size() / picture.devicePixelRatio());
+}
+
+QIcon SpeedButton::glyphIcon(const QPixmap& picture)
+{
     QIcon icon;
     icon.addPixmap(picture, QIcon::Normal);
     icon.addPixmap(greyed(picture), QIcon::Disabled);
-    setIcon(icon);
-    setIconSize(picture.size() / picture.devicePixelRatio());
+    return icon;
 }
 
 QPixmap SpeedButton::greyed(const QPixmap& picture)

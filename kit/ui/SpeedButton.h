@@ -14,6 +14,8 @@ public:
     explicit SpeedButton(QWidget* parent = nullptr);
 
     void setGlyph(const QPixmap& picture);
+    // The picture with its greyed variant as an icon, for setIcon().
+    static QIcon glyphIcon(const QPixmap& picture);
     // The picture as shown while disabled: grey, lighter than the picture's own tones.
     static QPixmap greyed(const QPixmap& picture);
 };
