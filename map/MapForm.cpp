@@ -1,5 +1,6 @@
 #include "MapForm.h"
 
+#include "CoordinateFields.h"
 #include "MapFigure.h"
 #include "MapGeometry.h"
 #include "MapImages.h"
@@ -28,17 +29,6 @@
 namespace {
 
 const QColor SampledText(0, 0, 255);
-
-QString text(const db::DataSet* dataSet, const char* field, int row)
-{
-    const QVariant value = dataSet->field(QString::fromLatin1(field))->value(row);
-    return value.isNull() ? QString() : value.toString();
-}
-
-int integer(const db::DataSet* dataSet, const char* field, int row)
-{
-    return dataSet->field(QString::fromLatin1(field))->value(row).toInt();
-}
 
 // A marker: the dot of an image of ilMarkers on a white square of the same size, white being
 // transparent when it is drawn (kept so, to convert it once instead of for every station).
@@ -89,7 +79,7 @@ void TMapForm::ShowMap(db::DataSet* Coordinates, db::DataSet* Stations)
 void TMapForm::FormCreate()
 {
     const QList<QImage> ilMarkers = MapImages::markers();
-    FMap = MapImages::seaChart().convertToFormat(QImage::Format_RGB32);
+    FMap = MapImages::seaChartToDrawOn();
     m_picture = FMap;
     FMarkerSampled = markerOnWhite(ilMarkers.at(0));
     FMarkerIdle = markerOnWhite(ilMarkers.at(1));
@@ -123,34 +113,22 @@ bool TMapForm::Open(db::DataSet* Coordinates, db::DataSet* Stations)
 
 void TMapForm::FillStationList()
 {
+    const CoordinateFields fields(FCoordinates);
     const int rows = FCoordinates->recordCount();
     FStationList.clear();
     FStationList.reserve(rows);
+    QPainter painter(&FMap);
     for (int row = 0; row < rows; ++row) {
-        FLatitude = mapgeometry::DegMinToDeg(integer(FCoordinates, "LAT_DEG", row),
-                                             integer(FCoordinates, "LAT_MIN", row));
-        FLongitude = mapgeometry::DegMinToDeg(integer(FCoordinates, "LON_DEG", row),
-                                              integer(FCoordinates, "LON_MIN", row));
-        TStationInfo station;
-        const QVariant visit = FCoordinates->field(QStringLiteral("ID"))->value(row);
-        if (!visit.isNull())
-            station.VisitID = visit.toInt();
-        station.StationNo = integer(FCoordinates, "STATION", row);
-        station.StChar = text(FCoordinates, "ST_CHAR", row).left(1);
-        station.DepthText = text(FCoordinates, "DEPTH2", row);
-        station.X = mapgeometry::LongitudeToX(FLongitude);
-        station.Y = mapgeometry::LatitudeToY(FLatitude);
-        station.LatText = text(FCoordinates, "LATITUDE", row);
-        station.LonText = text(FCoordinates, "LONGITUDE", row);
-        FStationList.append(station);
-        DrawMarker(station);
+        FLatitude = fields.latitude(row);
+        FLongitude = fields.longitude(row);
+        FStationList.append(fields.stationInfo(row));
+        DrawMarker(painter, FStationList.last());
     }
 }
 
-void TMapForm::DrawMarker(const TStationInfo& station)
+void TMapForm::DrawMarker(QPainter& painter, const TStationInfo& station)
 {
     const QImage& marker = station.VisitID ? FMarkerSampled : FMarkerIdle;
-    QPainter painter(&FMap);
     painter.drawImage(station.X - marker.width() / 2, station.Y - marker.height() / 2, marker);
 }
 
@@ -167,10 +145,9 @@ void TMapForm::MoveMarkerToCurrentRow()
     const int row = FCoordinates->currentRow();
     if (row < 0)
         return;
-    FLatitude = mapgeometry::DegMinToDeg(integer(FCoordinates, "LAT_DEG", row),
-                                         integer(FCoordinates, "LAT_MIN", row));
-    FLongitude = mapgeometry::DegMinToDeg(integer(FCoordinates, "LON_DEG", row),
-                                          integer(FCoordinates, "LON_MIN", row));
+    const CoordinateFields fields(FCoordinates);
+    FLatitude = fields.latitude(row);
+    FLongitude = fields.longitude(row);
     MoveMarker(mapgeometry::LongitudeToX(FLongitude), mapgeometry::LatitudeToY(FLatitude));
 }
 
@@ -238,8 +215,9 @@ void TMapForm::Image2MouseDown(QMouseEvent* event)
     if (!showsHint(event) || FCoordinates->currentRow() < 0)
         return;
     const int row = FCoordinates->currentRow();
-    const int number = integer(FCoordinates, "STATION", row);
-    const QString letter = text(FCoordinates, "ST_CHAR", row);
+    const CoordinateFields fields(FCoordinates);
+    const int number = fields.station(row);
+    const QString letter = fields.letter(row);
     QString hint;
     for (const TStationInfo& station : std::as_const(FStationList)) {
         if (station.StationNo == number && station.StChar == letter) {

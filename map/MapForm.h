@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPainter;
 
 namespace db {
 class DataSet;
@@ -66,7 +67,7 @@ private:
     // ShowMap's work before the window shows; false when the station has no coordinates.
     bool Open(db::DataSet* Coordinates, db::DataSet* Stations);
     void FillStationList();
-    void DrawMarker(const TStationInfo& station);
+    void DrawMarker(QPainter& painter, const TStationInfo& station);
     bool LocateCurrentStation();
     void MoveMarkerToCurrentRow();
 

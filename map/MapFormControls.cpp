@@ -2,7 +2,6 @@
 #include "MapForm.h"
 #include "MapImages.h"
 
-#include <ImageList.h>
 #include <QFrame>
 #include <QLabel>
 #include <db/DataSource.h>
@@ -54,13 +53,14 @@ void makeBold(QWidget* widget)
     widget->setFont(font);
 }
 
-ui::SpeedButton* speedButton(QWidget* parent, const char* name, const QString& hint, const QPixmap& glyph,
+ui::SpeedButton* speedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& glyph,
                              int left)
 {
     auto* button = named(new ui::SpeedButton(parent), name);
     button->setGeometry(left, 6, 23, 22);
     button->setToolTip(hint);
-    button->setGlyph(glyph);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(16, 16));
     return button;
 }
 
@@ -116,10 +116,8 @@ void TMapForm::createInfoPanel()
     dbnStations->setGeometry(366, 4, 104, 25);
 
     SpeedButton2 =
-        speedButton(pnlStationInfo, "SpeedButton2", tr("Go to station"), MapImages::walkingMan(), 480);
-    static const ImageList pictures; // drawn once
-    SpeedButton1 =
-        speedButton(pnlStationInfo, "SpeedButton1", tr("Close"), pictures.pixmap(ImageList::OpenDoor), 502);
+        speedButton(pnlStationInfo, "SpeedButton2", tr("Go to station"), MapImages::goToStationIcon(), 480);
+    SpeedButton1 = speedButton(pnlStationInfo, "SpeedButton1", tr("Close"), MapImages::closeIcon(), 502);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMapForm::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMapForm::SpeedButton1Click);
 }

@@ -1,8 +1,11 @@
 #include "MapImages.h"
 
+#include <ImageList.h>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
+#include <ui/IconCache.h>
+#include <ui/SpeedButton.h>
 
 static void initMapResources()
 {
@@ -80,7 +83,15 @@ QImage MapImages::seaChart()
     return QImage(QStringLiteral(":/map/BITMAP_1"));
 }
 
-QPixmap MapImages::walkingMan()
+QImage MapImages::seaChartToDrawOn()
+{
+    static const QImage chart = seaChart().convertToFormat(QImage::Format_RGB32);
+    return chart;
+}
+
+namespace {
+
+QPixmap walkingMan()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -99,4 +110,18 @@ QPixmap MapImages::walkingMan()
     p.drawPolyline(QPolygonF{QPointF(7.5, 9.5), QPointF(6.5, 12.5), QPointF(3.5, 14.0)});   // back leg
     p.end();
     return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+QIcon MapImages::goToStationIcon()
+{
+    return ui::cachedIcon(QStringLiteral("map/go to station"),
+                          [] { return ui::SpeedButton::glyphIcon(walkingMan()); });
+}
+
+QIcon MapImages::closeIcon()
+{
+    return ui::cachedIcon(QStringLiteral("map/close"),
+                          [] { return ui::SpeedButton::glyphIcon(ImageList().pixmap(ImageList::OpenDoor)); });
 }

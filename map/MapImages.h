@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QRgb>
 
 // The pictures of the map window.
@@ -24,6 +24,11 @@ public:
     static QList<QImage> blinkFrames();
     // The picture of the sea, "BITMAP_1", as it is stored (16 colours).
     static QImage seaChart();
-    // The "Go to station" button's picture.
-    static QPixmap walkingMan();
+    // The same in 32-bit colour, read once: each copy that is painted on becomes a fresh
+    // picture of its own, so nothing drawn on one copy shows in another.
+    static QImage seaChartToDrawOn();
+    // The "Go to station" button's picture, a walking man, and the "Close" button's, an open
+    // door, each with its greyed variant; made once per run.
+    static QIcon goToStationIcon();
+    static QIcon closeIcon();
 };
