@@ -114,6 +114,35 @@ void addPageColumn()
     QTest::addColumn<Page>("page");
 }
 
+// A row for each page.
+void addPageRows()
+{
+    addPageColumn();
+    QTest::newRow("zooplankton") << maptest::Zooplankton;
+    QTest::newRow("zoobenthos") << maptest::Zoobenthos;
+}
+
+// What came when the Map button was pressed: the window's name, the text of a message box and
+// whether the wait cursor was shown over it.
+struct ErrorBox
+{
+    QString came;
+    QString text;
+    bool waitCursor = false;
+};
+
+ErrorBox errorBoxInsteadOfMap(MainWindowFixture& f)
+{
+    ErrorBox box;
+    box.came = maptest::driveModal([&] { f.clickMap(); },
+                                   [&](QWidget* window) {
+                                       if (auto* message = qobject_cast<QMessageBox*>(window))
+                                           box.text = message->text();
+                                       box.waitCursor = QGuiApplication::overrideCursor() != nullptr;
+                                   });
+    return box;
+}
+
 } // namespace
 
 // Opens the map from the main window's Map button and runs the checks (a function of the map
@@ -152,6 +181,7 @@ private slots:
     void clickSelectsWithinTwoPixels_data();
     void clickSelectsWithinTwoPixels();
     void stationVisitedTwice();
+    void stationEastOfThePicture();
     void rightClickShowsHint_data();
     void rightClickShowsHint();
     void rightClickOnTheMarker();
@@ -273,9 +303,7 @@ void TestMapWindow::opensOnTheCurrentStation()
 
 void TestMapWindow::stationWithoutCoordinates_data()
 {
-    addPageColumn();
-    QTest::newRow("zooplankton") << maptest::Zooplankton;
-    QTest::newRow("zoobenthos") << maptest::Zoobenthos;
+    addPageRows();
 }
 
 void TestMapWindow::stationWithoutCoordinates()
@@ -299,17 +327,10 @@ void TestMapWindow::stationWithoutCoordinates()
     stations->fullRefresh();
     QVERIFY(stations->locate(QStringLiteral("STATION"), 999));
 
-    QString text;
-    bool waitCursor = true;
-    const QString came = maptest::driveModal([&] { f.clickMap(); },
-                                             [&](QWidget* box) {
-                                                 if (auto* message = qobject_cast<QMessageBox*>(box))
-                                                     text = message->text();
-                                                 waitCursor = QGuiApplication::overrideCursor() != nullptr;
-                                             });
-    QCOMPARE(came, QStringLiteral("QMessageBox"));
-    QCOMPARE(text, QStringLiteral("Station 999 coordinates are unknown."));
-    QVERIFY2(!waitCursor, "the box came with the wait cursor");
+    const ErrorBox box = errorBoxInsteadOfMap(f);
+    QCOMPARE(box.came, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.text, QStringLiteral("Station 999 coordinates are unknown."));
+    QVERIFY2(!box.waitCursor, "the box came with the wait cursor");
     QVERIFY(!mapWindowExists());
     db::DataSet* coordinates = f.coordinates(page);
     QVERIFY(!coordinates->isActive());
@@ -346,14 +367,10 @@ void TestMapWindow::rowsThatCantBePlacedAreLeftOff()
                              .arg(columns[i]),
                          broken[i]);
 
-    QString text;
-    const QString came = maptest::driveModal([&] { f.clickMap(); },
-                                             [&](QWidget* box) {
-                                                 if (auto* message = qobject_cast<QMessageBox*>(box))
-                                                     text = message->text();
-                                             });
-    QCOMPARE(came, QStringLiteral("QMessageBox"));
-    QCOMPARE(text, QStringLiteral("Station %1%2 coordinates are unknown.").arg(current).arg(currentLetter));
+    const ErrorBox box = errorBoxInsteadOfMap(f);
+    QCOMPARE(box.came, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.text,
+             QStringLiteral("Station %1%2 coordinates are unknown.").arg(current).arg(currentLetter));
 
     // Another visit: the map opens without the four rows.
     QSet<QString> brokenNames;
@@ -376,7 +393,7 @@ void TestMapWindow::rowsThatCantBePlacedAreLeftOff()
 
 void TestMapWindow::clickSelectsWithinTwoPixels_data()
 {
-    stationWithoutCoordinates_data();
+    addPageRows();
 }
 
 void TestMapWindow::clickSelectsWithinTwoPixels()
@@ -442,6 +459,39 @@ void TestMapWindow::stationVisitedTwice()
         QTest::mouseClick(go, Qt::LeftButton);
     });
     QCOMPARE(stations->field(QStringLiteral("ID"))->value(), firstVisit);
+}
+
+void TestMapWindow::stationEastOfThePicture()
+{
+    // 62°18' E falls on column 470: the dot lies beyond the paint box's last column, 465.
+    const auto addStation = [](const fb::ConnectionParams& params) {
+        maptest::execute(
+            params,
+            QStringLiteral("INSERT INTO COORDINATES (STATION, LAT_DEG, LAT_MIN, LON_DEG, LON_MIN, "
+                           "LATITUDE, LONGITUDE) VALUES (150, 45, 0, 62, 18, ?, ?)"),
+            {QStringLiteral("45°00' N"), QStringLiteral("62°18' E")});
+    };
+    MainWindowFixture f;
+    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, addStation);
+    WITH_MAP(f, [this](QWidget* map) {
+        db::DataSet* coordinates = mapDataSet(map);
+        const QList<Entry> all = entries(coordinates);
+        const auto east =
+            std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.station == 150; });
+        QVERIFY(east != all.end());
+        QCOMPARE(east->pixel, QPoint(470, 326));
+        // Listed, and made current from the list.
+        auto* grid = child<ui::DBGrid>(map, "DBGrid1");
+        const QModelIndex cell = grid->model()->index(east->row, 0);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QVERIFY(maptest::waitInLoop([&] { return coordinates->currentRow() == east->row; }));
+        QCOMPARE(child<ui::DBText>(map, "dbtStation")->text(), QStringLiteral("150"));
+        QCOMPARE(child<ui::DBText>(map, "dbtLongitude")->text(), QStringLiteral("62°18' E"));
+        const QWidget* pbMap = child<QWidget>(map, "pbMap");
+        QCOMPARE(child<QWidget>(map, "Image2")->pos() - pbMap->pos(), QPoint(465, 321));
+        checkDots(map);
+    });
 }
 
 void TestMapWindow::rightClickShowsHint_data()
@@ -523,7 +573,7 @@ void TestMapWindow::rightClickOnTheMarker()
 
 void TestMapWindow::gridColoursAndGoToStation_data()
 {
-    stationWithoutCoordinates_data();
+    addPageRows();
 }
 
 void TestMapWindow::gridColoursAndGoToStation()
@@ -651,7 +701,7 @@ QSet<QString> TestMapWindow::checkDots(QWidget* map)
 
 void TestMapWindow::renderedDots_data()
 {
-    stationWithoutCoordinates_data();
+    addPageRows();
 }
 
 void TestMapWindow::renderedDots()
