@@ -8,6 +8,7 @@
 #include <DataErrorRouting.h>
 #include <DialogReportParams1.h>
 #include <MainDataModule.h>
+#include <MapForm.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -152,6 +153,7 @@ void TMainForm::createActions()
 
     connect(acExit, &QAction::triggered, this, &TMainForm::acExitExecute);
     connect(acEdit, &QAction::triggered, this, &TMainForm::acEditExecute);
+    connect(acMap, &QAction::triggered, this, &TMainForm::acMapExecute);
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
     connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
@@ -377,6 +379,19 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::acExitExecute()
 {
     close();
+}
+
+void TMainForm::acMapExecute()
+{
+    const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
+    try {
+        if (zooplankton)
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates1, MainDataModule->dtsStations);
+        else
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates2, MainDataModule->dtsSamples2);
+    } catch (const std::exception& error) {
+        showApplicationError(this, error);
+    }
 }
 
 void TMainForm::acMapUpdate()
