@@ -1,6 +1,7 @@
 #include "DBEdit.h"
 
 #include "DataErrors.h"
+#include "PastedText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -153,8 +154,18 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const db::Field* f = m_link->field();
+    if (f && !QLineEdit::isReadOnly() && event->matches(QKeySequence::Paste) &&
+        !pasteFits(*this, [f](QChar c) { return f->isValidChar(c); })) {
+        event->accept();
+        emit inputRejected();
+        return;
+    }
+    // A character typed: printable, or both halves of one beyond the BMP (an emoji); a key
+    // with Ctrl or Alt is a shortcut (Ctrl+A), whatever text it carries.
     const QString typed = event->text();
-    if (f && !QLineEdit::isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint()) {
+    const bool typing = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0).isSurrogate()) &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (f && !QLineEdit::isReadOnly() && typing) {
         for (QChar c : typed) {
             if (!f->isValidChar(c)) {
                 event->accept();
