@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
@@ -91,27 +93,39 @@ void enter(QWidget* control, const QString& input, bool pasted)
     }
 }
 
-// The text of the next message box, answered with OK.
+// The message boxes shown while it lives, each answered with OK; a modal window of another
+// kind is closed and counted as a message of its class name.
 class MessageCatch
 {
 public:
     MessageCatch()
-        : m_action([this](QWidget* modal) {
-              if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                  m_text = box->text();
-                  box->button(QMessageBox::Ok)->click();
-              } else {
-                  m_text = QStringLiteral("<not a message box: %1>").arg(modal->objectName());
-                  modal->close();
-              }
-          })
-    {}
-    bool done() const { return m_action.done(); }
-    const QString& text() const { return m_text; }
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_before || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_texts << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                m_texts << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    bool done() const { return !m_texts.isEmpty(); }
+    // The first message's text.
+    QString text() const { return m_texts.value(0); }
+    qsizetype count() const { return m_texts.size(); }
+    const QStringList& texts() const { return m_texts; }
 
 private:
-    QString m_text;
-    ModalAction m_action;
+    QPointer<QWidget> m_before = QApplication::activeModalWidget(); // a dialog that asked
+    QStringList m_texts;
+    QTimer m_timer;
 };
 
 // A card's control: where it stands and where its field is stored.
@@ -162,6 +176,8 @@ private slots:
 
     void cardControls_data();
     void cardControls();
+    void stationDialog_data();
+    void stationDialog();
     void reportDialogStations_data();
     void reportDialogStations();
 
@@ -293,6 +309,8 @@ void TestBadInput::cardControls()
         break;
     case Answer::Message: {
         QTRY_VERIFY(onLeave.done());
+        onLeave.stop();
+        QCOMPARE(onLeave.count(), 1);
         QVERIFY2(onLeave.text().contains(expected), qPrintable(onLeave.text()));
         QCOMPARE(entered, input);
         // Back in the control with the text kept, the row still in edit.
@@ -322,6 +340,137 @@ void TestBadInput::cardControls()
     if (samples->isEditing())
         clickButton(navigator, ui::DBNavigator::Cancel);
     QTRY_COMPARE(samples->state(), db::DataSetState::Browse);
+    QCOMPARE(m_database.value(storedSql, {id}), storedBefore);
+}
+
+void TestBadInput::stationDialog_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("expected"); // as in cardControls
+
+    QTest::newRow("edtNo: letters typed") << "edtNo"
+                                          << "No7" << false << Answer::Beep << "7";
+    QTest::newRow("edtNo: letters pasted") << "edtNo"
+                                           << "7a" << true << Answer::Beep << "";
+    QTest::newRow("edtNo: a sign in the wrong place")
+        << "edtNo"
+        << "7-" << false << Answer::Message << "'7-' is not a valid integer value";
+    QTest::newRow("edtNo: beyond the column's range")
+        << "edtNo"
+        << "99999" << false << Answer::Message << "The allowed range is -32768 to 32767";
+    // An emoji is two UTF-16 units: in a one-letter field it was cut to a half that no
+    // character set holds.
+    QTest::newRow("edtIdx: an emoji typed") << "edtIdx" << Emoji << false << Answer::Beep << "";
+    QTest::newRow("edtIdx: an emoji pasted") << "edtIdx" << Emoji << true << Answer::Beep << "";
+    QTest::newRow("edtIdx: Chinese pasted")
+        << "edtIdx" << Chinese << true << Answer::Message << "can't hold the character '" + Chinese + "'";
+    QTest::newRow("edtIdx: longer than the column") << "edtIdx"
+                                                    << "ab" << false << Answer::Beep << "a";
+    QTest::newRow("edtIdx: the notice pasted") << "edtIdx" << Notice << true << Answer::Beep << "";
+    QTest::newRow("edtDate: letters typed") << "edtDate"
+                                            << "May" << false << Answer::Beep << "";
+    QTest::newRow("edtDate: no such day")
+        << "edtDate"
+        << "31.02.2020" << false << Answer::Message << "'31.02.2020' is not a valid date";
+    const QString range =
+        QStringLiteral("is not a valid value for field 'Depth'. The allowed range is 0 to 9999.9");
+    QTest::newRow("edtDepth: letters typed") << "edtDepth"
+                                             << "far" << false << Answer::Beep << "";
+    QTest::newRow("edtDepth: beyond the column's range")
+        << "edtDepth"
+        << "12345.67" << false << Answer::Message << "12345.67 " + range;
+    QTest::newRow("edtDepth: a negative depth") << "edtDepth"
+                                                << "-5" << false << Answer::Message << "-5 " + range;
+    QTest::newRow("edtDepth: the deepest depth") << "edtDepth"
+                                                 << "9999.9" << false << Answer::Stored << "9999.9";
+}
+
+void TestBadInput::stationDialog()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(Answer, answer);
+    QFETCH(QString, expected);
+    static const QMap<QString, QString> columns = {{QStringLiteral("edtNo"), QStringLiteral("STATION")},
+                                                   {QStringLiteral("edtIdx"), QStringLiteral("ST_CHAR")},
+                                                   {QStringLiteral("edtDate"), QStringLiteral("\"DATE\"")},
+                                                   {QStringLiteral("edtDepth"), QStringLiteral("DEPTH")}};
+    db::DataSet* stations = m_window->module()->dtsStations;
+    auto* navigator = m_window->find<ui::DBNavigator>("dbnStations1");
+    QVERIFY(navigator);
+    m_window->setEditMode(true);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(stations->isActive() && !stations->isEmpty());
+    const QVariant id = stations->field(QStringLiteral("ID"))->value();
+    const QString storedSql =
+        QStringLiteral("SELECT %1 FROM STATIONS_P WHERE ID = ?").arg(columns.value(control));
+    const QVariant storedBefore = m_database.value(storedSql, {id});
+
+    // What happened in the dialog, checked once it has closed.
+    QString before, entered, message, kept;
+    int rejections = 0;
+    bool stayedOpen = false;
+    bool focusBack = false;
+    ModalAction fill([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TdlgStationNo*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(control);
+        if (!edit) {
+            dialog->BitBtn2->click();
+            return;
+        }
+        edit->setFocus(Qt::TabFocusReason);
+        before = edit->text();
+        QSignalSpy rejected(edit, &QLineEdit::inputRejected);
+        enter(edit, input, pasted);
+        entered = edit->text();
+        rejections = int(rejected.size());
+        if (answer != Answer::Message) {
+            (answer == Answer::Stored ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+            return;
+        }
+        // Enter from the edit, which keeps the focus: a click on OK would leave the edit first.
+        MessageCatch onOk;
+        QTest::keyClick(edit, Qt::Key_Return);
+        message = onOk.texts().join(QStringLiteral(" | "));
+        stayedOpen = dialog->isVisible();
+        focusBack = dialog->focusWidget() == edit;
+        kept = edit->text();
+        dialog->BitBtn2->click();
+    });
+    clickButton(navigator, ui::DBNavigator::Edit);
+    QTRY_VERIFY(fill.done());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    switch (answer) {
+    case Answer::Beep:
+        QVERIFY(rejections > 0);
+        QCOMPARE(entered, expected.isEmpty() ? before : expected);
+        break;
+    case Answer::Message:
+        QCOMPARE(entered, input);
+        QVERIFY2(message.contains(expected) && !message.contains(QStringLiteral(" | ")), qPrintable(message));
+        QVERIFY(stayedOpen);
+        QVERIFY(focusBack);
+        QCOMPARE(kept, input);
+        break;
+    case Answer::Stored:
+        QCOMPARE(stations->state(), db::DataSetState::Edit);
+        clickButton(navigator, ui::DBNavigator::Post);
+        QTRY_COMPARE(stations->state(), db::DataSetState::Browse);
+        QCOMPARE(m_database.value(storedSql, {id}).toString(), expected);
+        return;
+    }
+    // Cancel gave the edit up: nothing reached the database.
+    QCOMPARE(stations->state(), db::DataSetState::Browse);
     QCOMPARE(m_database.value(storedSql, {id}), storedBefore);
 }
 
