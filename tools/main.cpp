@@ -11,6 +11,7 @@
 #include <fb/Attachment.h>
 #include <fb/Error.h>
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace {
@@ -58,6 +59,9 @@ void printRowCounts(const QString& file, const dbtool::BuildOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // Before anything can start a thread. A signal then stops the work between two steps, and the
+    // half-made file is removed as on any failure.
+    fb::TerminationSignals::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmar-db"));
 
