@@ -151,6 +151,22 @@ bool VirtualDisplay::activateAndPressKey(const QString& window, const QString& k
                                                window, QStringLiteral("key"), key});
 }
 
+bool VirtualDisplay::click(const QString& window, QPoint position) const
+{
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                    QString::number(position.x()), QString::number(position.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
+}
+
+void VirtualDisplay::killServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.kill();
+    m_server.waitForFinished(3000);
+}
+
 bool VirtualDisplay::close(const QString& window) const
 {
     return runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
