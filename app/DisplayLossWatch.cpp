@@ -41,7 +41,8 @@ void DisplayLossWatch::handleMessage(QtMsgType type, const QMessageLogContext& c
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 
-    if (g_lost && QThread::currentThread() == qApp->thread() && displayLost()) {
+    // Only the main thread touches the handler: it made the watch and is the one Qt ends.
+    if (qApp && QThread::currentThread() == qApp->thread() && g_lost && displayLost()) {
         const auto lost = std::exchange(g_lost, nullptr);
         lost();
     }

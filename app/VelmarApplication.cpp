@@ -34,7 +34,9 @@ int VelmarApplication::run()
     m_shuttingDown = false;
     m_terminationNotifier = std::make_unique<fb::TerminationNotifier>();
     connect(m_terminationNotifier.get(), &fb::TerminationNotifier::received, this, [this] {
-        // Ends every event loop, a modal window's too, then shuts down as usual.
+        // Ends every event loop, a modal window's too, then shuts down as usual; the bound on
+        // the end counts from here.
+        fb::ShutdownDeadline::start();
         terminate();
         closeAllWindows();
     });

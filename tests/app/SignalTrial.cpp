@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fb/Engine.h>
 #include <fb/Error.h>
+#include <fb/TerminationSignals.h>
 #include <sys/stat.h>
 
 namespace {
@@ -50,17 +51,13 @@ QString momentName(SignalTrial::Moment moment)
     return {};
 }
 
-QString signalName(int signalNumber)
+// Which of the three signals a thread blocks, from its /proc status.
+quint64 blockedSignals(const QByteArray& status)
 {
-    switch (signalNumber) {
-    case SIGINT:
-        return QStringLiteral("SIGINT");
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    case SIGHUP:
-        return QStringLiteral("SIGHUP");
-    }
-    return QString::number(signalNumber);
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("SigBlk:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & HeldSignals;
+    return 0;
 }
 
 } // namespace
@@ -74,7 +71,8 @@ SignalTrial::~SignalTrial()
 
 QString SignalTrial::describe(const Run& run)
 {
-    QString text = run.signalNumber ? signalName(run.signalNumber) : QStringLiteral("display lost");
+    QString text =
+        run.signalNumber ? fb::TerminationSignals::name(run.signalNumber) : QStringLiteral("display lost");
     if (run.signalNumber && run.loseDisplay)
         text += QStringLiteral(" and display lost");
     return text + QLatin1Char(' ') + momentName(run.moment);
@@ -170,11 +168,20 @@ bool SignalTrial::reachMoment(QProcess* program, Moment moment, QRandomGenerator
 {
     // The delays below place the signal at a random point of the moment: any point must end well.
     if (moment == Moment::StartUp) {
-        if (waitForWindow(program, {}, SplashSize).isEmpty()) {
-            *failure = QStringLiteral("the splash never showed");
-            return false;
+        // Half of the time before the splash, as soon as main() holds the signals back.
+        if (random.bounded(2)) {
+            if (!waitUntilMainThreadHoldsSignals(program)) {
+                *failure = QStringLiteral("main() never held the signals back");
+                return false;
+            }
+            QTest::qWait(int(random.bounded(300)));
+        } else {
+            if (waitForWindow(program, {}, SplashSize).isEmpty()) {
+                *failure = QStringLiteral("the splash never showed");
+                return false;
+            }
+            QTest::qWait(int(random.bounded(1000)));
         }
-        QTest::qWait(int(random.bounded(1000)));
         return true;
     }
     const QString window = waitForWindow(program, MainCaption);
@@ -237,6 +244,19 @@ bool SignalTrial::rowLockedByAnotherAttachment() const
     }
 }
 
+bool SignalTrial::waitUntilMainThreadHoldsSignals(QProcess* program) const
+{
+    const QString path = QStringLiteral("/proc/%1/status").arg(program->processId());
+    const QDeadlineTimer deadline(StartMilliseconds);
+    while (!deadline.hasExpired() && program->state() == QProcess::Running) {
+        QFile status(path);
+        if (status.open(QIODevice::ReadOnly) && blockedSignals(status.readAll()) == HeldSignals)
+            return true;
+        QTest::qWait(5);
+    }
+    return false;
+}
+
 QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
 {
     QStringList threads;
@@ -245,16 +265,12 @@ QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
         if (!status.open(QIODevice::ReadOnly))
             continue; // ended meanwhile
-        QString name;
-        quint64 blocked = 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Name:"))
-                name = QString::fromLatin1(line.mid(5).trimmed());
-            else if (line.startsWith("SigBlk:"))
-                blocked = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        const QByteArray text = status.readAll();
+        if (blockedSignals(text) != HeldSignals) {
+            const qsizetype name = text.indexOf("Name:");
+            threads << QStringLiteral("%1 (%2)").arg(
+                task, QString::fromLatin1(text.mid(name + 5, text.indexOf('\n', name) - name - 5).trimmed()));
         }
-        if ((blocked & HeldSignals) != HeldSignals)
-            threads << QStringLiteral("%1 (%2)").arg(task, name);
     }
     return threads.join(QStringLiteral(", "));
 }

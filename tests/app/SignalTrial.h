@@ -20,7 +20,7 @@ class SignalTrial
 public:
     enum class Moment
     {
-        StartUp,    // at a random time after the splash shows
+        StartUp,    // at a random time after main() blocks the signals, or after the splash shows
         Browsing,   // just after a click on another season, while the stations wait to follow
         DialogOpen, // the station dialog of a new station is open
         RowInEdit,  // a station's depth is being typed: the row is locked in the database
@@ -57,6 +57,7 @@ private:
     bool reachMoment(QProcess* program, Moment moment, QRandomGenerator& random, QString* failure);
     QString waitForWindow(QProcess* program, const QString& caption, QSize size = {});
     bool rowLockedByAnotherAttachment() const;
+    bool waitUntilMainThreadHoldsSignals(QProcess* program) const;
     QString threadsNotHoldingSignals(qint64 pid) const;
     void endRun(QProcess* program, const Run& run, QRandomGenerator& random, Result* result);
     // The engine's lock files of the database, which an attachment left open keeps.

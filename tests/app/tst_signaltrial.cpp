@@ -1,6 +1,6 @@
 // The long trial: 50 runs each of SIGTERM, SIGINT, SIGHUP, and SIGTERM together with the loss of
 // the display, each at a random moment of a random kind, on one database that every run leaves
-// for the next. Prints the counts of runs, hangs and failures and the longest end.
+// for the next. Prints the counts of runs, hangs and failures and the longest end of each.
 
 #include "DemoDatabase.h"
 #include "SignalTrial.h"
@@ -15,59 +15,81 @@ class TestSignalTrial : public QObject
     Q_OBJECT
 
 private slots:
-    void fiftyRunsOfEachEnding();
+    void initTestCase();
+    void fiftyRuns_data();
+    void fiftyRuns();
+
+private:
+    std::unique_ptr<DemoDatabase> m_database;
+    std::unique_ptr<SignalTrial> m_trial;
+    quint32 m_seed = 0;
 };
 
-void TestSignalTrial::fiftyRunsOfEachEnding()
+void TestSignalTrial::initTestCase()
 {
-    DemoDatabase database;
-    SignalTrial trial(database.params());
+    m_database = std::make_unique<DemoDatabase>();
+    m_trial = std::make_unique<SignalTrial>(m_database->params());
     QString error;
-    QVERIFY2(trial.prepare(&error), qPrintable(error));
+    QVERIFY2(m_trial->prepare(&error), qPrintable(error));
+    m_seed = qEnvironmentVariableIsSet("VELMAR_TRIAL_SEED")
+                 ? quint32(qEnvironmentVariableIntValue("VELMAR_TRIAL_SEED"))
+                 : QRandomGenerator::global()->generate();
+}
 
-    const quint32 seed = qEnvironmentVariableIsSet("VELMAR_TRIAL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("VELMAR_TRIAL_SEED"))
-                             : QRandomGenerator::global()->generate();
+void TestSignalTrial::fiftyRuns_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("loseDisplay");
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGTERM and the display lost") << SIGTERM << true;
+}
+
+void TestSignalTrial::fiftyRuns()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, loseDisplay);
+    const quint32 seed = m_seed + quint32(signalNumber) + (loseDisplay ? 100 : 0);
     QRandomGenerator random(seed);
-    struct Ending
-    {
-        int signalNumber;
-        bool loseDisplay;
-    };
-    const Ending endings[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
-    constexpr int RunsPerEnding = 50;
+    constexpr int Runs = 50;
 
-    int runs = 0, hangs = 0, failed = 0;
+    int hangs = 0;
     qint64 longest = 0;
     QStringList failures;
-    for (const Ending& ending : endings) {
-        for (int i = 0; i < RunsPerEnding; ++i) {
-            const SignalTrial::Run run{ending.signalNumber,
-                                       SignalTrial::Moment(random.bounded(SignalTrial::MomentCount)),
-                                       ending.loseDisplay};
-            const SignalTrial::Result result = trial.perform(run, random);
-            ++runs;
-            hangs += result.hung ? 1 : 0;
-            longest = std::max(longest, result.milliseconds);
-            if (!result.failures.isEmpty()) {
-                ++failed;
-                failures << QStringLiteral("run %1, %2: %3")
-                                .arg(runs)
-                                .arg(SignalTrial::describe(run), result.failures.join(QStringLiteral("; ")));
-                qWarning().noquote() << failures.last();
-            }
+    for (int i = 1; i <= Runs; ++i) {
+        const SignalTrial::Run run{
+            signalNumber, SignalTrial::Moment(random.bounded(SignalTrial::MomentCount)), loseDisplay};
+        const SignalTrial::Result result = m_trial->perform(run, random);
+        hangs += result.hung ? 1 : 0;
+        longest = std::max(longest, result.milliseconds);
+        if (!result.failures.isEmpty()) {
+            failures << QStringLiteral("run %1, %2: %3")
+                            .arg(i)
+                            .arg(SignalTrial::describe(run), result.failures.join(QStringLiteral("; ")));
+            qWarning().noquote() << failures.last();
         }
     }
     const QString summary =
-        QStringLiteral("seed %1: %2 runs, %3 hangs, %4 failed; the longest end took %5 ms")
+        QStringLiteral("%1 (seed %2): %3 runs, %4 hangs, %5 failed; the longest end took %6 ms")
+            .arg(QString::fromLatin1(QTest::currentDataTag()))
             .arg(seed)
-            .arg(runs)
+            .arg(Runs)
             .arg(hangs)
-            .arg(failed)
+            .arg(failures.size())
             .arg(longest);
     qInfo().noquote() << summary;
-    QVERIFY2(failed == 0, qPrintable(summary + QLatin1Char('\n') + failures.join(QLatin1Char('\n'))));
+    QVERIFY2(failures.isEmpty(), qPrintable(summary + QLatin1Char('\n') + failures.join(QLatin1Char('\n'))));
 }
 
-QTEST_GUILESS_MAIN(TestSignalTrial)
+int main(int argc, char* argv[])
+{
+    // Fifty runs take longer than Qt Test's default five minutes per test function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
+    QCoreApplication app(argc, argv);
+    TestSignalTrial test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_signaltrial.moc"

@@ -154,7 +154,7 @@ bool VirtualDisplay::activateAndPressKey(const QString& window, const QString& k
 bool VirtualDisplay::click(const QString& window, QPoint position) const
 {
     return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                     QString::number(position.x()), QString::number(position.y()), QStringLiteral("click"),
                     QStringLiteral("1")});
 }
