@@ -55,11 +55,13 @@ void TestSignalTrial::fiftyRuns()
     constexpr int Runs = 50;
 
     int hangs = 0;
+    int moments[SignalTrial::MomentCount] = {};
     qint64 longest = 0;
     QStringList failures;
     for (int i = 1; i <= Runs; ++i) {
         const SignalTrial::Run run{
             signalNumber, SignalTrial::Moment(random.bounded(SignalTrial::MomentCount)), loseDisplay};
+        ++moments[int(run.moment)];
         const SignalTrial::Result result = m_trial->perform(run, random);
         hangs += result.hung ? 1 : 0;
         longest = std::max(longest, result.milliseconds);
@@ -71,10 +73,15 @@ void TestSignalTrial::fiftyRuns()
         }
     }
     const QString summary =
-        QStringLiteral("%1 (seed %2): %3 runs, %4 hangs, %5 failed; the longest end took %6 ms")
+        QStringLiteral("%1 (seed %2): %3 runs (%4 during start-up, %5 while browsing, %6 with a dialog open, "
+                       "%7 with a row in edit), %8 hangs, %9 failed; the longest end took %10 ms")
             .arg(QString::fromLatin1(QTest::currentDataTag()))
             .arg(seed)
             .arg(Runs)
+            .arg(moments[0])
+            .arg(moments[1])
+            .arg(moments[2])
+            .arg(moments[3])
             .arg(hangs)
             .arg(failures.size())
             .arg(longest);
