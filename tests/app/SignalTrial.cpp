@@ -278,7 +278,7 @@ QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
 void SignalTrial::endRun(QProcess* program, const Run& run, QRandomGenerator& random, Result* result)
 {
     const auto loseDisplay = [this] {
-        m_display.killServer();
+        m_display.loseServer();
         m_displayUp = false;
     };
     const auto sendSignal = [&] { ::kill(pid_t(program->processId()), run.signalNumber); };

@@ -159,12 +159,11 @@ bool VirtualDisplay::click(const QString& window, QPoint position) const
                     QStringLiteral("1")});
 }
 
-void VirtualDisplay::killServer()
+void VirtualDisplay::loseServer()
 {
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.kill();
-    m_server.waitForFinished(3000);
+    // Ended by a signal the server cleans up after itself (its lock file and socket), so that the
+    // next one can take the display number; its clients lose their connection all the same.
+    endProcess(m_server);
 }
 
 bool VirtualDisplay::close(const QString& window) const

@@ -44,8 +44,8 @@ public:
     // A left click at `position` in the window's client area.
     bool click(const QString& window, QPoint position) const;
 
-    // Ends the X server at once, as a crash of the display would; start() makes a new one.
-    void killServer();
+    // Ends the X server under its clients, which lose their connection; start() makes a new one.
+    void loseServer();
 
     static QStringList missingTools();
 
