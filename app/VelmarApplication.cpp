@@ -7,9 +7,7 @@
 #include "MainDataModule.h"
 #include "MainForm.h"
 #include "MessageWait.h"
-#include "ProgramFonts.h"
 #include "SplashForm.h"
-#include "WaitCursor.h"
 
 #include <ApplicationError.h>
 #include <DatabaseErrorHandler.h>
@@ -17,10 +15,13 @@
 #include <cstdlib>
 #include <fb/ShutdownDeadline.h>
 #include <fb/TerminationNotifier.h>
+#include <ui/ProgramFonts.h>
+#include <ui/WaitCursor.h>
 
 VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    ProgramFonts::registerTahoma();
+    ui::ProgramFonts::registerTahoma();
+    ui::ProgramFonts::registerMsSansSerif();
 }
 
 VelmarApplication::~VelmarApplication()
@@ -41,7 +42,7 @@ int VelmarApplication::run()
         closeAllWindows();
     });
     const DisplayLossWatch displayLoss([this] { endAfterDisplayLoss(); });
-    WaitCursor::start();
+    ui::WaitCursor::start();
     auto splash = std::make_unique<TSplashForm>();
     splash->showAtOnce();
 
@@ -54,7 +55,7 @@ int VelmarApplication::run()
         failure = std::current_exception();
     }
     splash.reset();
-    WaitCursor::end();
+    ui::WaitCursor::end();
 
     if (failure) {
         reportFailure(failure, true);
