@@ -60,8 +60,10 @@ void printRowCounts(const QString& file, const dbtool::BuildOptions& options)
 
 int main(int argc, char* argv[])
 {
-    // Before anything can start a thread. A signal then stops the work between two steps, and the
-    // half-made file is removed as on any failure.
+    // Before anything can start a thread. A signal then stops a create, an export or an import
+    // between two rows or statements, and what was half made is removed or rolled back as on any
+    // failure. A backup or a restore runs to its end: the engine's service thread can't be left
+    // running under a process that ends.
     fb::TerminationSignals::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmar-db"));
