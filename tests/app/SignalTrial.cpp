@@ -1,5 +1,6 @@
 #include "SignalTrial.h"
 
+#include "HeldSignals.h"
 #include "SqlProbe.h"
 
 #include <QDeadlineTimer>
@@ -32,10 +33,6 @@ constexpr int EndMilliseconds = 10000;
 constexpr int NewProcessMilliseconds = 10000;
 constexpr int ValidationMilliseconds = 60000;
 
-// SigBlk bits of the three signals.
-constexpr quint64 HeldSignals =
-    (quint64(1) << (SIGHUP - 1)) | (quint64(1) << (SIGINT - 1)) | (quint64(1) << (SIGTERM - 1));
-
 QString momentName(SignalTrial::Moment moment)
 {
     switch (moment) {
@@ -49,15 +46,6 @@ QString momentName(SignalTrial::Moment moment)
         return QStringLiteral("while a row is in edit");
     }
     return {};
-}
-
-// Which of the three signals a thread blocks, from its /proc status.
-quint64 blockedSignals(const QByteArray& status)
-{
-    for (const QByteArray& line : status.split('\n'))
-        if (line.startsWith("SigBlk:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16) & HeldSignals;
-    return 0;
 }
 
 } // namespace
@@ -170,7 +158,7 @@ bool SignalTrial::reachMoment(QProcess* program, Moment moment, QRandomGenerator
     if (moment == Moment::StartUp) {
         // Half of the time before the splash, as soon as main() holds the signals back.
         if (random.bounded(2)) {
-            if (!waitUntilMainThreadHoldsSignals(program)) {
+            if (!heldsignals::waitUntilHeld(*program, StartMilliseconds)) {
                 *failure = QStringLiteral("main() never held the signals back");
                 return false;
             }
@@ -244,19 +232,6 @@ bool SignalTrial::rowLockedByAnotherAttachment() const
     }
 }
 
-bool SignalTrial::waitUntilMainThreadHoldsSignals(QProcess* program) const
-{
-    const QString path = QStringLiteral("/proc/%1/status").arg(program->processId());
-    const QDeadlineTimer deadline(StartMilliseconds);
-    while (!deadline.hasExpired() && program->state() == QProcess::Running) {
-        QFile status(path);
-        if (status.open(QIODevice::ReadOnly) && blockedSignals(status.readAll()) == HeldSignals)
-            return true;
-        QTest::qWait(5);
-    }
-    return false;
-}
-
 QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
 {
     QStringList threads;
@@ -266,7 +241,7 @@ QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
         if (!status.open(QIODevice::ReadOnly))
             continue; // ended meanwhile
         const QByteArray text = status.readAll();
-        if (blockedSignals(text) != HeldSignals) {
+        if (heldsignals::held(text) != heldsignals::All) {
             const qsizetype name = text.indexOf("Name:");
             threads << QStringLiteral("%1 (%2)").arg(
                 task, QString::fromLatin1(text.mid(name + 5, text.indexOf('\n', name) - name - 5).trimmed()));
@@ -313,8 +288,10 @@ void SignalTrial::endRun(QProcess* program, const Run& run, QRandomGenerator& ra
     if (result->hung)
         return;
     if (program->exitStatus() != QProcess::NormalExit) {
-        result->failures << QStringLiteral("ended by a signal of the system, not by its own shutdown: ") +
-                                output;
+        // For a process that a signal ended, QProcess gives the signal's number as the exit code.
+        result->failures << QStringLiteral("ended by signal %1, not by its own shutdown: %2")
+                                .arg(program->exitCode())
+                                .arg(output);
         return;
     }
     // A signal asks the run to end as closing its window does; a lost display ends it with 1.

@@ -57,7 +57,6 @@ private:
     bool reachMoment(QProcess* program, Moment moment, QRandomGenerator& random, QString* failure);
     QString waitForWindow(QProcess* program, const QString& caption, QSize size = {});
     bool rowLockedByAnotherAttachment() const;
-    bool waitUntilMainThreadHoldsSignals(QProcess* program) const;
     QString threadsNotHoldingSignals(qint64 pid) const;
     void endRun(QProcess* program, const Run& run, QRandomGenerator& random, Result* result);
     // The engine's lock files of the database, which an attachment left open keeps.

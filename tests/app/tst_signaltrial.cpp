@@ -31,9 +31,12 @@ void TestSignalTrial::initTestCase()
     m_trial = std::make_unique<SignalTrial>(m_database->params());
     QString error;
     QVERIFY2(m_trial->prepare(&error), qPrintable(error));
-    m_seed = qEnvironmentVariableIsSet("VELMAR_TRIAL_SEED")
-                 ? quint32(qEnvironmentVariableIntValue("VELMAR_TRIAL_SEED"))
-                 : QRandomGenerator::global()->generate();
+    // VELMAR_TRIAL_SEED repeats a trial's choices: the seed its summaries print, which may pass
+    // the range of an int.
+    bool given = false;
+    m_seed = qEnvironmentVariable("VELMAR_TRIAL_SEED").toUInt(&given);
+    if (!given)
+        m_seed = QRandomGenerator::global()->generate();
 }
 
 void TestSignalTrial::fiftyRuns_data()
@@ -73,10 +76,11 @@ void TestSignalTrial::fiftyRuns()
         }
     }
     const QString summary =
-        QStringLiteral("%1 (seed %2): %3 runs (%4 during start-up, %5 while browsing, %6 with a dialog open, "
-                       "%7 with a row in edit), %8 hangs, %9 failed; the longest end took %10 ms")
+        QStringLiteral(
+            "%1 (trial seed %2): %3 runs (%4 during start-up, %5 while browsing, %6 with a dialog open, "
+            "%7 with a row in edit), %8 hangs, %9 failed; the longest end took %10 ms")
             .arg(QString::fromLatin1(QTest::currentDataTag()))
-            .arg(seed)
+            .arg(m_seed)
             .arg(Runs)
             .arg(moments[0])
             .arg(moments[1])
