@@ -161,6 +161,11 @@ void TestDwca::initTestCase()
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("events")));
     }
+    // Unpacked, every file is readable by whoever gets the archive.
+    const QMap<QString, int> modes = toolrun::unzipModes(first);
+    QCOMPARE(modes.size(), 5);
+    for (auto it = modes.constBegin(); it != modes.constEnd(); ++it)
+        QVERIFY2(it.value() == 0644, qPrintable(it.key() + QStringLiteral(" %1").arg(it.value(), 0, 8)));
     m_first = toolrun::unzip(first);
     m_second = toolrun::unzip(second);
     QCOMPARE(m_first.keys(), (QStringList{QStringLiteral("eml.xml"), QStringLiteral("event.txt"),
