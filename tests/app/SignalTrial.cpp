@@ -115,6 +115,8 @@ SignalTrial::Result SignalTrial::perform(const Run& run, QRandomGenerator& rando
     const QString notHolding = threadsNotHoldingSignals(program->processId());
     if (!notHolding.isEmpty())
         result.failures << QStringLiteral("threads that don't hold the signals back: ") + notHolding;
+    if (!ignoresBrokenPipes(program->processId()))
+        result.failures << QStringLiteral("SIGPIPE is not ignored: a write to a lost display would end it");
 
     endRun(program, run, random, &result);
     delete program;
@@ -248,6 +250,17 @@ QString SignalTrial::threadsNotHoldingSignals(qint64 pid) const
         }
     }
     return threads.join(QStringLiteral(", "));
+}
+
+bool SignalTrial::ignoresBrokenPipes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (quint64(1) << (SIGPIPE - 1));
+    return false;
 }
 
 void SignalTrial::endRun(QProcess* program, const Run& run, QRandomGenerator& random, Result* result)

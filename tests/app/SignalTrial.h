@@ -2,8 +2,8 @@
 // Runs of the program, as a real process on a virtual display, that end by a termination signal,
 // by the loss of the display or by both, at a chosen moment; and the checks after each run: it
 // ended within 10 seconds by its ordered shutdown with the expected status, every thread held
-// the signals back, a new process attaches to the file at once, gfix -v -full finds nothing,
-// and nothing that was being edited reached the database.
+// the signals back and SIGPIPE was ignored, a new process attaches to the file at once,
+// gfix -v -full finds nothing, and nothing that was being edited reached the database.
 
 #include "VirtualDisplay.h"
 
@@ -58,6 +58,7 @@ private:
     QString waitForWindow(QProcess* program, const QString& caption, QSize size = {});
     bool rowLockedByAnotherAttachment() const;
     QString threadsNotHoldingSignals(qint64 pid) const;
+    static bool ignoresBrokenPipes(qint64 pid);
     void endRun(QProcess* program, const Run& run, QRandomGenerator& random, Result* result);
     // The engine's lock files of the database, which an attachment left open keeps.
     QStringList engineLockFiles() const;
