@@ -22,4 +22,14 @@ inline QStringList stationBars(const QStringList& pages)
     return bars;
 }
 
+// The first page that doesn't say "Page N (pages.size())" with its own number, or an empty text
+// when every page does.
+inline QString misnumberedPage(const QStringList& pages)
+{
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (!pages[i].contains(QStringLiteral("Page %1 (%2)").arg(i + 1).arg(pages.size())))
+            return QStringLiteral("page %1: %2").arg(i + 1).arg(pages[i]);
+    return {};
+}
+
 } // namespace pagelines

@@ -190,10 +190,9 @@ void StationsReportTest::fivePagesNumbered()
     QCOMPARE(prepared->pageCount(), 5);
     const QStringList pages = fixture.pdfPages();
     QCOMPARE(pages.size(), 5);
-    for (int i = 0; i < 5; ++i) {
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (5)").arg(i + 1)), qPrintable(pages[i]));
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
+    for (int i = 0; i < 5; ++i)
         QCOMPARE(pages[i].contains(QLatin1String("Velmar Sea")), i > 0);
-    }
     QCOMPARE(stationBars(pages).size(), 30);
 }
 
@@ -205,9 +204,7 @@ void StationsReportTest::demoCollection()
     const int count = prepared->pageCount();
     QCOMPARE(pages.size(), count);
     QVERIFY(count > 1);
-    for (int i = 0; i < count; ++i)
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (%2)").arg(i + 1).arg(count)),
-                 qPrintable(pages[i]));
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
 
     // What the collection holds, asked in another way: the stations and the layers with at least
     // one top-level taxon counted in a top-level sample of July or August.

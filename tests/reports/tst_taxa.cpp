@@ -204,12 +204,9 @@ void TaxaReportTest::laterPagesRepeatTheTaxon()
     const int count = prepared->pageCount();
     QCOMPARE(pages.size(), count);
     QCOMPARE(count, 6);
-    for (int i = 0; i < count; ++i) {
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
+    for (int i = 1; i < count; ++i) {
         const QStringList lines = linesOf({pages[i]});
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (%2)").arg(i + 1).arg(count)),
-                 qPrintable(pages[i]));
-        if (i == 0)
-            continue;
         // The page header: the taxon's name on the left, "Velmar Sea" on the right.
         QVERIFY2(lines.value(0).contains(MoinaName), qPrintable(pages[i]));
         QVERIFY2(lines.value(0).contains(QLatin1String("Velmar Sea")), qPrintable(pages[i]));
@@ -261,9 +258,7 @@ void TaxaReportTest::demoCollection()
     const int count = prepared->pageCount();
     QCOMPARE(pages.size(), count);
     QVERIFY(count > 1);
-    for (int i = 0; i < count; ++i)
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (%2)").arg(i + 1).arg(count)),
-                 qPrintable(pages[i]));
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
 
     // What the collection holds, asked in another way.
     const QString holding =
