@@ -9,6 +9,7 @@
 #include <DialogReportParams1.h>
 #include <DialogReportParams2.h>
 #include <MainDataModule.h>
+#include <MapForm.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -154,6 +155,7 @@ void TMainForm::createActions()
 
     connect(acExit, &QAction::triggered, this, &TMainForm::acExitExecute);
     connect(acEdit, &QAction::triggered, this, &TMainForm::acEditExecute);
+    connect(acMap, &QAction::triggered, this, &TMainForm::acMapExecute);
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
     connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
@@ -380,6 +382,19 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::acExitExecute()
 {
     close();
+}
+
+void TMainForm::acMapExecute()
+{
+    const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
+    try {
+        if (zooplankton)
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates1, MainDataModule->dtsStations);
+        else
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates2, MainDataModule->dtsSamples2);
+    } catch (const std::exception& error) {
+        showApplicationError(this, error);
+    }
 }
 
 void TMainForm::acMapUpdate()

@@ -67,6 +67,7 @@ private:
     void ApplicationEvents1Idle();
     void acEditExecute();
     void acExitExecute();
+    void acMapExecute();
     void acMapUpdate();
     void acChartUpdate();
     void acChartExecute();

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ui {
+
 // The application-wide wait cursor with a nesting counter: the first start remembers the cursor
 // in force and shows the hourglass, every start adds one, every end takes one away (never below
 // zero), and the remembered cursor returns when the count is back at zero.
@@ -20,3 +22,5 @@ public:
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
+
+} // namespace ui

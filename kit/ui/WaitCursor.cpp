@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+namespace ui {
+
 namespace {
 
 int waitDepth = 0;
@@ -29,3 +31,5 @@ int WaitCursor::depth()
 {
     return waitDepth;
 }
+
+} // namespace ui
