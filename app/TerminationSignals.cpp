@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,8 +34,14 @@ void TerminationSignals::install()
     action.sa_handler = &TerminationSignals::handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : HandledSignals)
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signalNumber : HandledSignals) {
         ::sigaction(signalNumber, &action, nullptr);
+        sigaddset(&handled, signalNumber);
+    }
+    // A parent may have started the run with them blocked; one already sent is taken now.
+    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()

@@ -17,7 +17,7 @@ public:
     ~TerminationSignals() override;
 
     // Takes the signals (back) from whoever handles them now: the client library installs its
-    // own handlers when it is first used.
+    // own handlers when it is first used. Unblocks them in the calling thread.
     void install();
 
 signals:

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <ReportByStations.h>
 #include <ReportByTaxa.h>
+#include <csignal>
 #include <memory>
 #include <report/PdfExportDialog.h>
 #include <report/PreviewWindow.h>
@@ -60,8 +61,11 @@ private slots:
     void refusals();
     void nameOfTwoTaxaIsRefused();
     void besideTheRunningProgram();
+    void terminationSignalStopsTheRun();
 
 private:
+    // The working directory and the environment of a run that finds its database `where`.
+    std::pair<QString, QProcessEnvironment> place(Database where);
     toolrun::Result report(const QStringList& arguments, Database where);
     // What the preview exports for the same choices, through its PDF button.
     QStringList previewPages(const QStringList& arguments);
@@ -98,7 +102,7 @@ void TestReportTool::cleanupTestCase()
     m_db.reset();
 }
 
-toolrun::Result TestReportTool::report(const QStringList& arguments, Database where)
+std::pair<QString, QProcessEnvironment> TestReportTool::place(Database where)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("VELMAR_DATABASE"));
@@ -120,6 +124,12 @@ toolrun::Result TestReportTool::report(const QStringList& arguments, Database wh
         environment.insert(QStringLiteral("VELMAR_DATABASE"), m_scratch.filePath(QStringLiteral("none.fdb")));
         break;
     }
+    return {folder, environment};
+}
+
+toolrun::Result TestReportTool::report(const QStringList& arguments, Database where)
+{
+    const auto [folder, environment] = place(where);
     return toolrun::run(QStringLiteral(VELMAR_REPORT_TOOL), arguments, folder, environment);
 }
 
@@ -351,6 +361,45 @@ void TestReportTool::besideTheRunningProgram()
     QVERIFY(pages.size() > 1);
     QVERIFY2(pages.first().contains(QLatin1String("Arctodiaptomus salinus")), qPrintable(pages.first()));
     QVERIFY(program.attachedTo(m_db->path()));
+}
+
+void TestReportTool::terminationSignalStopsTheRun()
+{
+    // The run starts with SIGTERM blocked, as a parent may leave it, and the signal is sent at
+    // once: the tool takes it when it takes the signals over, before it opens the database, and
+    // acts on it at the build's first row, with the database open, whatever the timing.
+    const QString file = m_scratch.filePath(QStringLiteral("stopped.pdf"));
+    const auto [folder, environment] = place(Database::WorkingDirectory);
+    QProcess run;
+    run.setWorkingDirectory(folder);
+    run.setProcessEnvironment(environment);
+    run.setChildProcessModifier([] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    });
+    run.start(QStringLiteral(VELMAR_REPORT_TOOL),
+              {QStringLiteral("by-stations"), QStringLiteral("--season"), QStringLiteral("2"),
+               QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("114"),
+               QStringLiteral("-o"), file});
+    QVERIFY(run.waitForStarted(DeadlineMs));
+    run.terminate();
+    if (!run.waitForFinished(DeadlineMs)) {
+        run.kill();
+        run.waitForFinished();
+        QFAIL("velmar-report did not end after SIGTERM");
+    }
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    const QStringList said = lines(err);
+    QCOMPARE(said.last(), QStringLiteral("velmar-report: stopped by signal 15; nothing was written"));
+    QVERIFY2(said.filter(QStringLiteral("building the report by stations")).size() == 1, qPrintable(err));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(m_scratch.path()).entryList({QStringLiteral("stopped*")}, QDir::Files), QStringList());
+    // The connection was closed in the usual way: the file opens at once for another process.
+    QVERIFY(sqlprobe::value(m_db->params(), QStringLiteral("SELECT COUNT(*) FROM STATIONS_P")).toInt() > 0);
 }
 
 QTEST_MAIN(TestReportTool)

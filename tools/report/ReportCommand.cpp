@@ -7,9 +7,11 @@
 
 #include <DialogReportParams.h>
 #include <MainDataModule.h>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <ReportByStations.h>
 #include <ReportByTaxa.h>
+#include <TerminationSignals.h>
 #include <db/Error.h>
 #include <db/Field.h>
 #include <report/PreparedReport.h>
@@ -39,18 +41,20 @@ QString range(const ReportRequest& request)
         .arg(request.stationTo);
 }
 
-std::shared_ptr<const report::PreparedReport>
-buildByStations(TMainDataModule& module, const ReportRequest& request, ProgressLog& progress)
+std::shared_ptr<const report::PreparedReport> buildByStations(TMainDataModule& module,
+                                                              const ReportRequest& request,
+                                                              const report::Report::BuildProgress& progress)
 {
     const TSeasonMonths months = SeasonMonths.at(size_t(request.season));
     ToolMessages::line(QStringLiteral("building the report by stations: %1").arg(range(request)));
     ReportByStations::setParameters(module, request.stationFrom, request.stationTo, months.MONTH1,
                                     months.MONTH2);
-    return ReportByStations::prepare(module, progress.building());
+    return ReportByStations::prepare(module, progress);
 }
 
 std::shared_ptr<const report::PreparedReport> buildByTaxa(TMainDataModule& module,
-                                                          const ReportRequest& request, ProgressLog& progress)
+                                                          const ReportRequest& request,
+                                                          const report::Report::BuildProgress& progress)
 {
     const qint32 taxon = TaxonLookup::find(*module.dtsReport20, request.taxon);
     // The list stays on the taxon, as the dialog leaves it, for the title to name it.
@@ -64,25 +68,48 @@ std::shared_ptr<const report::PreparedReport> buildByTaxa(TMainDataModule& modul
                            .arg(range(request)));
     ReportByTaxa::setParameters(module, request.stationFrom, request.stationTo, taxon, months.MONTH1,
                                 months.MONTH2);
-    return ReportByTaxa::prepare(module, progress.building());
+    return ReportByTaxa::prepare(module, progress);
 }
 
 } // namespace
 
-int ReportCommand::run(const ReportRequest& request)
+int ReportCommand::run(const ReportRequest& request, TerminationSignals& termination)
 {
+    int received = 0;
+    const QObject receiving;
+    QObject::connect(&termination, &TerminationSignals::received, &receiving,
+                     [&received](int signalNumber) { received = signalNumber; });
+    // The signal's notice waits in the event queue until the run looks.
+    const auto stopped = [&received] {
+        QCoreApplication::processEvents();
+        return received != 0;
+    };
+    const auto stoppedError = [&received] {
+        return ToolError(QStringLiteral("stopped by signal %1; nothing was written").arg(received));
+    };
     try {
         checkOutput(request.output);
         ToolMessages::line(QStringLiteral("reading %1").arg(TMainDataModule::databaseName()));
         TMainDataModule module(TMainDataModule::Opening::ReportsOnly);
+        termination.install();
         ProgressLog progress;
+        const report::Report::BuildProgress building =
+            [&, told = progress.building()](const report::PreparedReport& pagesSoFar) {
+                if (stopped())
+                    throw stoppedError();
+                told(pagesSoFar);
+            };
         const std::shared_ptr<const report::PreparedReport> pages =
-            request.kind == ReportRequest::Kind::ByTaxa ? buildByTaxa(module, request, progress)
-                                                        : buildByStations(module, request, progress);
+            request.kind == ReportRequest::Kind::ByTaxa ? buildByTaxa(module, request, building)
+                                                        : buildByStations(module, request, building);
         progress.built(pages->pageCount());
+        const report::PdfExport::Progress writing = [&, told = progress.writing()](int done, int total) {
+            return !stopped() && told(done, total);
+        };
         if (!module.frxPDFExport1->write(*pages, report::PageRange::all(pages->pageCount()), request.output,
-                                         progress.writing()))
-            throw ToolError(QStringLiteral("the PDF file was given up; nothing was written"));
+                                         writing))
+            throw received ? stoppedError()
+                           : ToolError(QStringLiteral("the PDF file was given up; nothing was written"));
         progress.written(pages->pageCount(), request.output);
         return 0;
     } catch (const std::exception& error) {

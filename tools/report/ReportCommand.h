@@ -2,6 +2,8 @@
 
 #include "ReportRequest.h"
 
+class TerminationSignals;
+
 // Writes one report as velmar-report is asked: the data module connects to the program's
 // database without opening the pages' browsing chains, the report is set up as its action sets
 // it up after the dialog, built with the program's engine and template, and written to the PDF
@@ -11,5 +13,8 @@ class ReportCommand
 public:
     static constexpr int ExitFailure = 1;
 
-    static int run(const ReportRequest& request);
+    // A signal from `termination` ends the run as a failure with nothing written. It is taken
+    // between two master rows of the build and between two pages of the PDF, so that the
+    // connection closes in the usual way, never from the client library's own handlers.
+    static int run(const ReportRequest& request, TerminationSignals& termination);
 };

@@ -69,8 +69,9 @@ QString ReportCommandLine::usage()
                "  -h, --help     this text\n"
                "\n"
                "Progress goes to standard error. Exit status: 0 when the file is written, 1 on a failure\n"
-               "(an unknown taxon, a database that can't be read, a file that can't be written), 2 for a\n"
-               "wrong command line. A run that fails leaves no file behind.\n")
+               "(an unknown taxon, a database that can't be read, a file that can't be written, a run\n"
+               "stopped by SIGTERM, SIGINT or SIGHUP), 2 for a wrong command line. A run that fails leaves\n"
+               "no file behind.\n")
         .arg(seasonList())
         .arg(TDialogReportParams::StationMinimum)
         .arg(TDialogReportParams::StationMaximum);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <TerminationSignals.h>
 #include <db/Separators.h>
 
 int main(int argc, char* argv[])
@@ -23,6 +24,9 @@ int main(int argc, char* argv[])
     // Fonts and PDF pages need a platform of Qt's, and no display is to be used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Taken over before the database is first opened (it needs the event loop's objects; a
+    // signal before this point ends the run with nothing opened or written).
+    TerminationSignals termination;
     QCoreApplication::setApplicationName(QStringLiteral("velmar-report"));
-    return ReportCommand::run(commandLine.request());
+    return ReportCommand::run(commandLine.request(), termination);
 }
