@@ -105,6 +105,13 @@ void ModalHandler::answer(QWidget* modal)
     m_window = modal;
     // The action may run a modal loop of its own, in which this timer would fire again.
     m_timer.stop();
+    // Answered as a user answers it: once it is the active window, with the focus in it.
+    // (QTest::qWaitForWindowActive takes a dialog for active while its parent window is.)
+    static_cast<void>(QTest::qWaitFor([this] { return !m_window || m_window->isActiveWindow(); }, 3000));
+    if (!m_window) {
+        fail(QStringLiteral("the modal window went before it was answered"));
+        return;
+    }
     const bool failedBefore = QTest::currentTestFailed();
     try {
         m_action(modal);

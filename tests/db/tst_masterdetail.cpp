@@ -2,6 +2,7 @@
 // below read in the same go, re-reads only when the linking values change, ForceOpen, closing
 // with the master, disabled controls, and the master's refresh after a detail's post.
 #include "DbFixture.h"
+#include "TimerMark.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -116,24 +117,27 @@ void MasterDetailTest::quickMovesReadOnceAfterTheWait()
     QCOMPARE(intValue(b, "A_ID"), 1);
     QCOMPARE(intValue(c, "B_ID"), 11);
 
+    for (int i = 0; i < 9; ++i)
+        a->next();
     QElapsedTimer sinceLastMove;
+    sinceLastMove.start();
+    int readsAtTheMark = -1;
+    const TimerMark twiceTheWait(600, [&] { readsAtTheMark = bReads.count(); });
+    a->next();
     qint64 readAfter = -1;
     connect(b, &db::DataSet::afterOpen, this, [&] { readAfter = sinceLastMove.elapsed(); });
-    for (int i = 0; i < 10; ++i)
-        a->next();
-    sinceLastMove.start();
     QCOMPARE(intValue(a, "ID"), 11);
     // Until the wait ends the details show their old rows.
     QCOMPARE(intValue(b, "A_ID"), 1);
     QCOMPARE(intValue(c, "B_ID"), 11);
     QTRY_COMPARE(bReads.count(), 2);
     QCOMPARE(cReads.count(), 2);
-    QVERIFY2(readAfter >= db::MasterScrollWaitMs - 5, qPrintable(QString::number(readAfter)));
+    QVERIFY2(readAfter >= 300, qPrintable(QString::number(readAfter)));
     QCOMPARE(intValue(b, "A_ID"), 11);
     QCOMPARE(intValue(c, "B_ID"), 111);
-    QTest::qWait(2 * db::MasterScrollWaitMs); // nothing more is read
-    QCOMPARE(bReads.count(), 2);
-    QCOMPARE(cReads.count(), 2);
+    // The wait ended before twice its time: one read for all the moves.
+    QTRY_VERIFY(twiceTheWait.isReached());
+    QCOMPARE(readsAtTheMark, 2);
 }
 
 void MasterDetailTest::eachMoveRestartsTheWait()
@@ -142,17 +146,29 @@ void MasterDetailTest::eachMoveRestartsTheWait()
     a->open();
     QTRY_VERIFY(b->isActive());
     QSignalSpy bReads(b, &db::DataSet::afterOpen);
+
+    // A second move two thirds into the wait of the first (the mark, set first, ends first).
+    QElapsedTimer sinceSecondMove;
+    int readsAtSecondMove = -1;
+    const TimerMark secondMove(200, [&] {
+        readsAtSecondMove = bReads.count();
+        sinceSecondMove.start();
+        a->next();
+    });
     a->next();
-    QTest::qWait(db::MasterScrollWaitMs * 2 / 3);
-    a->next();
-    QTest::qWait(db::MasterScrollWaitMs * 2 / 3);
-    QCOMPARE(bReads.count(), 0); // 400 ms after the first move, but only 200 after the second
+    qint64 readAfter = -1;
+    connect(b, &db::DataSet::afterOpen, this, [&] { readAfter = sinceSecondMove.elapsed(); });
     QTRY_COMPARE(bReads.count(), 1);
+    QCOMPARE(readsAtSecondMove, 0);
+    // A full wait after the second move, not after the first.
+    QVERIFY2(readAfter >= 300, qPrintable(QString::number(readAfter)));
     QCOMPARE(intValue(b, "A_ID"), 3);
+
     // Moving away and back within the wait leaves the detail as it is.
+    const TimerMark twiceTheWait(600);
     a->next();
     a->prior();
-    QTest::qWait(db::MasterScrollWaitMs * 2);
+    QTRY_VERIFY(twiceTheWait.isReached());
     QCOMPARE(bReads.count(), 1);
 }
 
