@@ -8,8 +8,11 @@
 #include "MainWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
@@ -39,6 +42,7 @@ private slots:
     void spinEditBounds();
     void lookupBoxes();
     void cardReadOnlyInBrowseMode();
+    void noticeOutsideWin1251ShowsTheErrorAndStays();
 
 private:
     // Opens the window on the fixture's database.
@@ -425,6 +429,51 @@ void TestBenthos::cardReadOnlyInBrowseMode()
     QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
     QCOMPARE(m_samples->state(), db::DataSetState::Browse);
     QCOMPARE(storedSample("TEMPERATURE"), stored);
+}
+
+void TestBenthos::noticeOutsideWin1251ShowsTheErrorAndStays()
+{
+    QVERIFY(openPage(true));
+    const QVariant stored = storedSample("COMMENTS");
+    auto* memo = m_window->find<ui::DBMemo>("DBMemo2");
+    QVERIFY(clickInto(memo));
+    QTRY_VERIFY(memo->hasFocus());
+    // Pasted, as such a text mostly comes: Chinese has no WIN1251 code.
+    const QString text = QString::fromUtf8("Взято у 北京");
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), text);
+
+    // Leaving the memo, and Save: each time the error box, and the text stays.
+    const auto answerErrorBox = [](QString* message) {
+        return [message](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            *message = box->text();
+            box->button(QMessageBox::Ok)->click();
+        };
+    };
+    QString message;
+    {
+        ModalHandler errorBox(answerErrorBox(&message));
+        QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
+        QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    }
+    QVERIFY2(message.contains(QString::fromUtf8("北")), qPrintable(message));
+    QCOMPARE(memo->toPlainText(), text);
+    QVERIFY(m_window->reactivate());
+    QTRY_VERIFY(memo->hasFocus()); // back for the correction
+
+    message.clear();
+    {
+        ModalHandler errorBox(answerErrorBox(&message));
+        QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
+        QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    }
+    QVERIFY2(message.contains(QString::fromUtf8("北")), qPrintable(message));
+    QCOMPARE(memo->toPlainText(), text);
+    QCOMPARE(storedSample("COMMENTS"), stored);
 }
 
 QTEST_MAIN(TestBenthos)

@@ -1,8 +1,10 @@
 // The data grid in a window, driven by key and mouse events, over a dataset on a database file.
 
 #include "ui_GridData.h"
+#include "ui_TypeText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -62,6 +64,8 @@ private slots:
     void postWhileEditingTakesTheCellText();
     void numericCellRefusesLetters();
     void failedPostIsReportedAndTheGridStays();
+    void textOutsideWin1251IsReportedKeptAndNotStored_data();
+    void textOutsideWin1251IsReportedKeptAndNotStored();
     void leaveHandsTheTextOverBeforeTheLeaveRule();
     void untouchedNewRowIsCancelledOnLeave_data();
     void untouchedNewRowIsCancelledOnLeave();
@@ -227,6 +231,56 @@ void TestGrid::failedPostIsReportedAndTheGridStays()
     QTRY_COMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_counts->field("QTY")->value().toInt(), -5); // the user's value is kept
     QCOMPARE(m_fixture->stored("SELECT QTY FROM COUNTS WHERE ID = 1").toInt(), 1);
+}
+
+void TestGrid::textOutsideWin1251IsReportedKeptAndNotStored_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void TestGrid::textOutsideWin1251IsReportedKeptAndNotStored()
+{
+    QFETCH(bool, pasted);
+    m_grid->setRowSelect(false);
+    select(0, NoteColumn);
+    const QString text = QString::fromUtf8("Кал 日本");
+    if (pasted) {
+        press(Qt::Key_F2);
+        QVERIFY(m_grid->cellEditor());
+        QApplication::clipboard()->setText(text);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeText(text);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(m_grid->cellEditor());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), text);
+
+    // Moving to the next row stores the row: refused, and the grid stays with the text.
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].contains(QString::fromUtf8("日")), qPrintable(m_errors[0]));
+    QCOMPARE(m_counts->currentRow(), 0);
+    QTRY_COMPARE(m_grid->currentIndex().row(), 0);
+    editor = qobject_cast<QLineEdit*>(m_grid->cellEditor());
+    QVERIFY2(editor && editor->text() == text, "the typed text is gone");
+    QTRY_VERIFY(editor->hasFocus()); // back for the correction
+    QCOMPARE(m_fixture->stored("SELECT NOTE FROM COUNTS WHERE ID = 1").toString(), QStringLiteral("first"));
+
+    // Refused again while it stands; corrected, it is stored with the move.
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_errors.size(), 2);
+    QTRY_VERIFY(m_grid->cellEditor() && m_grid->cellEditor()->hasFocus());
+    QCOMPARE(m_counts->currentRow(), 0);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_counts->currentRow(), 1);
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(m_fixture->stored("SELECT NOTE FROM COUNTS WHERE ID = 1").toString(), QString::fromUtf8("Кал "));
 }
 
 void TestGrid::leaveHandsTheTextOverBeforeTheLeaveRule()
