@@ -1,12 +1,13 @@
 // Start-up and shutdown run in-process under the offscreen platform: the order of the
-// long-lived objects, the splash second, the error box when the database can't be opened, and
-// a run told to end before its event loop.
+// long-lived objects, the splash second, a change left unsaved at shutdown, the error box when
+// the database can't be opened, and a run told to end before its event loop.
 
 #include "DialogReportParams1.h"
 #include "DialogReportParams2.h"
 #include "InstanceRegistration.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
+#include "SqlProbe.h"
 #include "VelmarApplication.h"
 #include "VelmarDatabase.h"
 #include "WaitCursor.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <db/DataSet.h>
+#include <db/Field.h>
 #include <fb/Error.h>
 #include <memory>
 
@@ -109,6 +112,8 @@ private slots:
     void cleanup() { QDir::setCurrent(m_previousDir); }
 
     void runsAndShutsDownInReverseOrder();
+    void shutdownWhileEditingStoresNothing_data();
+    void shutdownWhileEditingStoresNothing();
     void missingDatabaseShowsTheErrorAndEndsWithOne();
     void laterRunEndsBeforeItsEventLoop();
     void errorLeftUncaughtByAHandlerShowsTheErrorBox();
@@ -156,6 +161,49 @@ void TestStartup::runsAndShutsDownInReverseOrder()
              (QStringList{QStringLiteral("DialogReportParams2"), QStringLiteral("DialogReportParams1"),
                           QStringLiteral("MainForm"), QStringLiteral("MainDataModule")}));
     QVERIFY(allReferencesEmpty());
+}
+
+void TestStartup::shutdownWhileEditingStoresNothing_data()
+{
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("storedSql");
+    QTest::newRow("visit") << "dtsStations"
+                           << "DEPTH"
+                           << "SELECT DEPTH FROM STATIONS_P";
+    QTest::newRow("benthos sample") << "dtsSamples2"
+                                    << "TEMPERATURE"
+                                    << "SELECT TEMPERATURE FROM SAMPLES_BE";
+}
+
+void TestStartup::shutdownWhileEditingStoresNothing()
+{
+    QFETCH(QString, dataSet);
+    QFETCH(QString, field);
+    QFETCH(QString, storedSql);
+    const VelmarDatabase db(QStringLiteral(R"(
+INSERT INTO SEASONS (SEASON_ID, "YEAR", FROM_DATE, TILL_DATE, SEASON) VALUES (1, 2010, '2010-04-01', '2010-06-30', 1);
+INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (1, 5, '', '2010-04-10', 12.5);
+INSERT INTO YEARS (ID, "YEAR", FROM_DATE, TILL_DATE) VALUES (1, 2010, '2010-01-01', '2010-12-31');
+INSERT INTO SAMPLES_BE (ID, STATION, ST_CHAR, "DATE", TEMPERATURE) VALUES (1, 5, '', '2010-07-01', 12.5);
+)"));
+    QDir::setCurrent(db.dirPath());
+    qunsetenv("VELMAR_DATABASE");
+
+    // The user changed a value and closes the window without Save.
+    RunWatcher watcher;
+    bool changedUnsaved = false;
+    watcher.onMainFormShown = [&] {
+        auto* dts = MainDataModule->findChild<db::DataSet*>(dataSet);
+        if (dts && QTest::qWaitFor([dts] { return dts->isActive() && !dts->isEmpty(); }) && dts->edit()) {
+            dts->field(field)->setText(QStringLiteral("77.5"));
+            changedUnsaved = dts->isEditing() && dts->field(field)->asFloat() == 77.5;
+        }
+        MainForm->close();
+    };
+    QCOMPARE(m_app.run(), 0);
+    QVERIFY(changedUnsaved);
+    QCOMPARE(sqlprobe::value(db.params(), storedSql).toDouble(), 12.5);
 }
 
 void TestStartup::missingDatabaseShowsTheErrorAndEndsWithOne()

@@ -58,6 +58,7 @@ private slots:
     void horizon_data();
     void horizon();
     void editedVisitStaysLockedUntilTheNextStoredChange();
+    void readTransactionReadsPastALockedRow();
     void subTaxonCountsListedOnlyUnderTheirTaxon();
     void newCountsAndSubTaxonCounts();
     void seasonUpdateByItsOldKeyAndQuotedYear();
@@ -338,6 +339,20 @@ void TestZooplanktonChain::editedVisitStaysLockedUntilTheNextStoredChange()
     QVERIFY(m->dtsSamples1->post());
     QVERIFY(otherUpdates());
     other.detach();
+}
+
+void TestZooplanktonChain::readTransactionReadsPastALockedRow()
+{
+    // A cancelled edit leaves its row locked by the write transaction until the next stored
+    // change; the read transaction reads the row's committed version all the same.
+    QVERIFY(m->dtsStations->edit());
+    m->dtsStations->cancel();
+    m->dtsStations->refresh();
+    QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 11);
+    QCOMPARE(m->dtsStations->field("DEPTH")->displayText(), QString("12.5 m"));
+    m->dtsStations->fullRefresh();
+    QCOMPARE(m->dtsStations->findRow("ID", 11), 0);
+    QCOMPARE(m->dtsStations->recordCount(), 3);
 }
 
 void TestZooplanktonChain::subTaxonCountsListedOnlyUnderTheirTaxon()

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -78,6 +80,7 @@ private slots:
     void newSeasonGoneWhenEditModeLeft();
     void detailsGreyedWithoutDetails();
     void mapAndChartEnabling();
+    void failedDelayedReadShowsTheErrorBox();
     void exitCloses();
 
 private:
@@ -530,6 +533,37 @@ void TestFrame::mapAndChartEnabling()
     QVERIFY(!map->isEnabled());
     QVERIFY(!chart->isEnabled());
     QVERIFY(!m_window->find<QToolButton>("tbtnChart")->isEnabled());
+}
+
+void TestFrame::failedDelayedReadShowsTheErrorBox()
+{
+    QVERIFY(openWindow());
+    TMainDataModule* dm = m_window->module();
+    auto* seasons = m_window->find<ui::DBGrid>("dbgSeasons1");
+    auto* stations = m_window->find<ui::DBGrid>("dbgStations1");
+    const int rows = dm->dtsStations->recordCount();
+    const QVariant visit = dm->dtsStations->field(QStringLiteral("ID"))->value();
+    QVERIFY(rows > 0);
+    QCOMPARE(stations->model()->rowCount(), rows);
+
+    // The server ends the program's connection (as an administrator may): the next re-read of
+    // the visits, 300 ms after the season changes, fails.
+    m_window->execute(
+        QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    QString message;
+    ModalHandler errorBox([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        message = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(clickCell(seasons, 1, 0));
+    QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    QVERIFY2(message.contains(QStringLiteral("shutdown")), qPrintable(message));
+    // The visits of before stay.
+    QCOMPARE(dm->dtsStations->recordCount(), rows);
+    QCOMPARE(dm->dtsStations->field(QStringLiteral("ID"))->value(), visit);
+    QCOMPARE(stations->model()->rowCount(), rows);
 }
 
 void TestFrame::exitCloses()
