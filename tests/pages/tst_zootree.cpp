@@ -7,6 +7,8 @@
 #include "SampleTree.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
@@ -67,6 +69,7 @@ private slots:
     void selectingANodeMovesTheSamples();
     void newVisitGrowsItsTree();
     void leavingTheBoxDiscardsSelectingANodeSaves();
+    void refusedSaveShowsTheErrorAndKeepsTheChange();
 
 private:
     // Makes the visit at `row` of the stations grid current and waits until its samples show.
@@ -323,6 +326,34 @@ void TestZooTree::leavingTheBoxDiscardsSelectingANodeSaves()
     QTRY_COMPARE(m->dtsSamples1->state(), db::DataSetState::Browse);
     QTRY_COMPARE(m_fixture->stored(sql, {topKey}).toDouble(), 31.5);
     QVERIFY(m->dtsSamples1->field(QStringLiteral("ID"))->value() != topKey);
+}
+
+void TestZooTree::refusedSaveShowsTheErrorAndKeepsTheChange()
+{
+    QVERIFY(m_fixture->setEditMode(true));
+    auto* from = m_fixture->find<ui::DBEdit>("edtFrom");
+    const QVariant sample = m->dtsSamples1->field(QStringLiteral("ID"))->value();
+    const QString sql = QStringLiteral("SELECT DEPTH_0 FROM SAMPLES_PL WHERE ID = ?");
+    const QVariant before = m_fixture->stored(sql, {sample});
+    QVERIFY(clickInto(from));
+    QTRY_VERIFY(from->hasFocus());
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("10000")); // deeper than a depth may be
+
+    // The error box takes the focus for a while: no leave of the box, the change stays.
+    QString message;
+    ModalHandler errorBox([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        message = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(clickButton(m_fixture->find<ui::DBNavigator>("dbnSamples1"), ui::DBNavigator::Post));
+    QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    QVERIFY2(message.contains(QStringLiteral("DEPTH_0")), qPrintable(message));
+    QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Edit);
+    QCOMPARE(m->dtsSamples1->field(QStringLiteral("DEPTH_0"))->asFloat(), 10000.0);
+    QCOMPARE(m_fixture->stored(sql, {sample}), before);
 }
 
 QTEST_MAIN(TestZooTree)
