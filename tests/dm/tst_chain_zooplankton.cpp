@@ -347,10 +347,10 @@ void TestZooplanktonChain::readTransactionReadsPastALockedRow()
     // change; the read transaction reads the row's committed version all the same.
     QVERIFY(m->dtsStations->edit());
     m->dtsStations->cancel();
-    m->dtsStations->refresh();
+    QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->refresh());
     QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 11);
     QCOMPARE(m->dtsStations->field("DEPTH")->displayText(), QString("12.5 m"));
-    m->dtsStations->fullRefresh();
+    QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->fullRefresh());
     QCOMPARE(m->dtsStations->findRow("ID", 11), 0);
     QCOMPARE(m->dtsStations->recordCount(), 3);
 }
