@@ -147,12 +147,13 @@ void TestZooplanktonChain::tenSeasonMovesReadTheStationsOnceWithTheChainBelow()
     int readsDuringTheMoves = 0;
     QElapsedTimer sinceLastMove;
     std::optional<TimerMark> twiceTheWait;
+    int readsAtTheMark = -1;
     connect(&moves, &QTimer::timeout, this, [&] {
         readsDuringTheMoves += stationReads;
         if (++moved == 10) {
             moves.stop();
             sinceLastMove.start();
-            twiceTheWait.emplace(600);
+            twiceTheWait.emplace(600, [&] { readsAtTheMark = stationReads; });
         }
         m->dtsSeasons->next();
     });
@@ -172,6 +173,7 @@ void TestZooplanktonChain::tenSeasonMovesReadTheStationsOnceWithTheChainBelow()
 
     // The wait ended before twice its time, with one read for all the moves.
     QTRY_VERIFY(twiceTheWait->isReached());
+    QCOMPARE(readsAtTheMark, 1);
     QCOMPARE(stationReads, 1);
     QCOMPARE(readsBelow.value("dtsSamples1"), 1);
 }
