@@ -255,7 +255,7 @@ void TestDBTreeView::countChangeRebuilds()
 
 void TestDBTreeView::explicitRebuildInsideUpdateBracket()
 {
-    m_fixture->stored(QStringLiteral("UPDATE NODES SET DEPTH_1 = 99 WHERE ID = 7"));
+    m_fixture->execute(QStringLiteral("UPDATE NODES SET DEPTH_1 = 99 WHERE ID = 7"));
     m_nodes->fullRefresh(); // the same number of records: no rebuild of its own
     QCOMPARE(text(7), QStringLiteral("20 - 30 m"));
 
@@ -269,7 +269,7 @@ void TestDBTreeView::explicitRebuildInsideUpdateBracket()
     QCOMPARE(m_tree->currentKey().toInt(), 1);
 
     // A record moved under a branch not read yet: its node goes until that branch is read.
-    m_fixture->stored(QStringLiteral("UPDATE NODES SET PARENT = 7 WHERE ID = 4"));
+    m_fixture->execute(QStringLiteral("UPDATE NODES SET PARENT = 7 WHERE ID = 4"));
     m_nodes->fullRefresh();
     m_tree->rebuildInUpdateBracket();
     QVERIFY(m_tree->updatesEnabled());
