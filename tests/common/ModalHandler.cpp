@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <exception>
 
@@ -63,6 +65,16 @@ void ModalHandler::forceClose(QWidget* window)
     // Hiding a dialog ends its modal loop whatever its close check says.
     if (window->isVisible())
         window->hide();
+}
+
+std::function<void(QWidget*)> ModalHandler::okOnMessageBox(QString* text)
+{
+    return [text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    };
 }
 
 void ModalHandler::poll()

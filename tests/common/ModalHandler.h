@@ -40,6 +40,9 @@ public:
 
     // Closes a modal window whatever its close rules say.
     static void forceClose(QWidget* window);
+    // The action for a message box that is read and answered with OK, such as the error box:
+    // its text goes to `text`. A window of another kind fails the check.
+    static std::function<void(QWidget*)> okOnMessageBox(QString* text);
 
 private:
     enum class State

@@ -446,17 +446,9 @@ void TestBenthos::noticeOutsideWin1251ShowsTheErrorAndStays()
     QCOMPARE(memo->toPlainText(), text);
 
     // Leaving the memo, and Save: each time the error box, and the text stays.
-    const auto answerErrorBox = [](QString* message) {
-        return [message](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            *message = box->text();
-            box->button(QMessageBox::Ok)->click();
-        };
-    };
     QString message;
     {
-        ModalHandler errorBox(answerErrorBox(&message));
+        ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
         QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
         QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
     }
@@ -467,7 +459,7 @@ void TestBenthos::noticeOutsideWin1251ShowsTheErrorAndStays()
 
     message.clear();
     {
-        ModalHandler errorBox(answerErrorBox(&message));
+        ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
         QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
         QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
     }

@@ -551,12 +551,7 @@ void TestFrame::failedDelayedReadShowsTheErrorBox()
     m_window->execute(
         QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
     QString message;
-    ModalHandler errorBox([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        message = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
     QVERIFY(clickCell(seasons, 1, 0));
     QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
     QVERIFY2(message.contains(QStringLiteral("shutdown")), qPrintable(message));

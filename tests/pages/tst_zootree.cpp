@@ -342,12 +342,7 @@ void TestZooTree::refusedSaveShowsTheErrorAndKeepsTheChange()
 
     // The error box takes the focus for a while: no leave of the box, the change stays.
     QString message;
-    ModalHandler errorBox([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        message = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
     QVERIFY(clickButton(m_fixture->find<ui::DBNavigator>("dbnSamples1"), ui::DBNavigator::Post));
     QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
     QVERIFY2(message.contains(QStringLiteral("DEPTH_0")), qPrintable(message));
