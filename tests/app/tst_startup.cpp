@@ -10,7 +10,6 @@
 #include "SqlProbe.h"
 #include "VelmarApplication.h"
 #include "VelmarDatabase.h"
-#include "WaitCursor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +22,7 @@
 #include <db/Field.h>
 #include <fb/Error.h>
 #include <memory>
+#include <ui/WaitCursor.h>
 
 namespace {
 
@@ -156,7 +156,7 @@ void TestStartup::runsAndShutsDownInReverseOrder()
              qPrintable(QString::number(watcher.splashGone - watcher.lastObjectSeen)));
     QVERIFY(watcher.splashGone <= watcher.mainFormShown);
     QVERIFY(!watcher.waitCursorAtMainForm);
-    QCOMPARE(WaitCursor::depth(), 0);
+    QCOMPARE(ui::WaitCursor::depth(), 0);
     QCOMPARE(watcher.destroyed,
              (QStringList{QStringLiteral("DialogReportParams2"), QStringLiteral("DialogReportParams1"),
                           QStringLiteral("MainForm"), QStringLiteral("MainDataModule")}));

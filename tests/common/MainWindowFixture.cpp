@@ -4,7 +4,7 @@
 #include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
+#include <ui/ProgramFonts.h>
 #include "SqlProbe.h"
 
 #include <QAbstractScrollArea>
@@ -32,7 +32,7 @@ MainWindowFixture::~MainWindowFixture()
 bool MainWindowFixture::open(QString* error, const QStringList& arguments)
 {
     // As the application does when it starts.
-    if (!ProgramFonts::registerTahoma()) {
+    if (!ui::ProgramFonts::registerTahoma()) {
         *error = QStringLiteral("Tahoma is not installed (fonts-wine)");
         return false;
     }

@@ -10,7 +10,7 @@
 #include "MainDataModule.h"
 #include "MainForm.h"
 #include "MainWindowFixture.h"
-#include "ProgramFonts.h"
+#include <ui/ProgramFonts.h>
 #include "VirtualDisplay.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ int runWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QDir folder(qEnvironmentVariable(ChildVariable));
-    if (!ProgramFonts::registerTahoma()) {
+    if (!ui::ProgramFonts::registerTahoma()) {
         out << "no Tahoma" << Qt::endl;
         return 2;
     }
