@@ -27,7 +27,7 @@
 namespace {
 
 // Watches a run from the application's event filter: when the splash shows and goes, when the
-// last long-lived object exists, and what the program shows afterwards.
+// last long-lived object comes, and what the program shows afterwards.
 class RunWatcher : public QObject
 {
 public:
@@ -40,7 +40,9 @@ public:
 
     qint64 splashShown = -1;
     qint64 splashGone = -1;
-    qint64 lastObjectSeen = -1;
+    // The last event seen before the last long-lived object existed: the splash's second
+    // begins after it.
+    qint64 beforeLastObject = -1;
     qint64 mainFormShown = -1;
     bool splashAtErrorBox = false;
     bool mainFormVisibleAtErrorBox = false;
@@ -53,8 +55,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (lastObjectSeen < 0 && DialogReportParams2)
-            lastObjectSeen = m_clock.elapsed();
+        if (!DialogReportParams2)
+            beforeLastObject = m_clock.elapsed();
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             if (watched->objectName() == QStringLiteral("SplashForm") && splashShown < 0) {
                 splashShown = m_clock.elapsed();
@@ -151,9 +153,10 @@ void TestStartup::runsAndShutsDownInReverseOrder()
     // The splash shows first and stays a second after the last object was created; the
     // main window comes after it.
     QVERIFY(watcher.splashShown >= 0);
-    QVERIFY(watcher.splashShown <= watcher.lastObjectSeen);
-    QVERIFY2(watcher.splashGone - watcher.lastObjectSeen >= 980,
-             qPrintable(QString::number(watcher.splashGone - watcher.lastObjectSeen)));
+    QVERIFY(watcher.splashShown <= watcher.beforeLastObject);
+    // The second is counted in whole milliseconds, so it lasts more than 999 ms.
+    QVERIFY2(watcher.splashGone - watcher.beforeLastObject >= 999,
+             qPrintable(QString::number(watcher.splashGone - watcher.beforeLastObject)));
     QVERIFY(watcher.splashGone <= watcher.mainFormShown);
     QVERIFY(!watcher.waitCursorAtMainForm);
     QCOMPARE(ui::WaitCursor::depth(), 0);
@@ -247,7 +250,7 @@ void TestStartup::laterRunEndsBeforeItsEventLoop()
     QCOMPARE(watcher.mainFormShown, -1);
     QVERIFY(watcher.errorText.isEmpty());
     // Start-up still completes: the splash second passes before the run ends.
-    QVERIFY(watcher.splashGone - watcher.lastObjectSeen >= 980);
+    QVERIFY(watcher.splashGone - watcher.beforeLastObject >= 999);
     QVERIFY(clock.elapsed() < 10000);
     QVERIFY(allReferencesEmpty());
 }

@@ -21,20 +21,20 @@ private slots:
 void TestModalHandler::answersAndNeverHangs_data()
 {
     QTest::addColumn<bool>("actionCloses");
-    QTest::addColumn<int>("showAfterMs"); // the dialog opens from the event loop this late
+    QTest::addColumn<bool>("late"); // the dialog opens once the handler has given up on it
     QTest::addColumn<int>("deadlineMs");
     QTest::addColumn<bool>("done");
     QTest::addColumn<QString>("failure");
 
-    QTest::newRow("answered") << true << 0 << 5000 << true << "";
-    QTest::newRow("left open by the action") << false << 0 << 5000 << false << "left the modal window";
-    QTest::newRow("came after the deadline") << true << 400 << 100 << false << "came later and was closed";
+    QTest::newRow("answered") << true << false << 5000 << true << "";
+    QTest::newRow("left open by the action") << false << false << 5000 << false << "left the modal window";
+    QTest::newRow("came after the deadline") << true << true << 100 << false << "came later and was closed";
 }
 
 void TestModalHandler::answersAndNeverHangs()
 {
     QFETCH(bool, actionCloses);
-    QFETCH(int, showAfterMs);
+    QFETCH(bool, late);
     QFETCH(int, deadlineMs);
     QFETCH(bool, done);
     QFETCH(QString, failure);
@@ -51,13 +51,15 @@ void TestModalHandler::answersAndNeverHangs()
                 qobject_cast<QDialog*>(modal)->findChild<QPushButton*>()->click();
         },
         deadlineMs);
+    if (late)
+        QVERIFY(!handler.waitDone());
     int result = -1;
-    QTimer::singleShot(showAfterMs, &dialog, [&] { result = dialog.exec(); });
+    QTimer::singleShot(0, &dialog, [&] { result = dialog.exec(); });
     QTRY_VERIFY_WITH_TIMEOUT(result >= 0, 10000);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(handler.waitDone(), done);
     QCOMPARE(result, int(done ? QDialog::Accepted : QDialog::Rejected));
-    QCOMPARE(answered, showAfterMs > deadlineMs ? 0 : 1);
+    QCOMPARE(answered, late ? 0 : 1);
     QVERIFY2(handler.failure().contains(failure), qPrintable(handler.failure()));
 }
 
