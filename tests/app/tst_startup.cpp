@@ -55,7 +55,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!DialogReportParams2)
+        if (DialogReportParams2)
+            m_lastObjectCame = true;
+        if (!m_lastObjectCame)
             beforeLastObject = m_clock.elapsed();
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             if (watched->objectName() == QStringLiteral("SplashForm") && splashShown < 0) {
@@ -92,6 +94,7 @@ private:
     }
 
     QElapsedTimer m_clock;
+    bool m_lastObjectCame = false;
     QPointer<QObject> m_splash;
 };
 
