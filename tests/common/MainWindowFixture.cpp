@@ -4,7 +4,6 @@
 #include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include <ui/ProgramFonts.h>
 #include "SqlProbe.h"
 
 #include <QAbstractScrollArea>
@@ -16,6 +15,7 @@
 #include <ui/ApplicationEvents.h>
 #include <ui/DBGrid.h>
 #include <ui/DBTreeView.h>
+#include <ui/ProgramFonts.h>
 
 QStringList MainWindowFixture::editSwitchCommandLine()
 {

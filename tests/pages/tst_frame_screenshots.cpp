@@ -10,7 +10,6 @@
 #include "MainDataModule.h"
 #include "MainForm.h"
 #include "MainWindowFixture.h"
-#include <ui/ProgramFonts.h>
 #include "VirtualDisplay.h"
 
 #include <QApplication>
@@ -27,6 +26,7 @@
 #include <QtTest>
 #include <db/DataSet.h>
 #include <ui/DBGrid.h>
+#include <ui/ProgramFonts.h>
 
 namespace {
 
