@@ -58,6 +58,12 @@ FieldSetup& FieldSetup::emptyIsNull()
     return *this;
 }
 
+FieldSetup& FieldSetup::range(double minimum, double maximum)
+{
+    m_field->setValueRange(minimum, maximum);
+    return *this;
+}
+
 FieldSetup& FieldSetup::objectName(const QString& name)
 {
     m_field->setObjectName(name);

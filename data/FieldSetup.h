@@ -18,6 +18,10 @@ public:
     FieldSetup& initial(const QString& defaultExpression);
     FieldSetup& required();
     FieldSetup& emptyIsNull();
+    FieldSetup& range(double minimum, double maximum);
+    // The depths' range, the check of their domain D_DEPTH (schema.sql), so that a depth out of
+    // it is refused when typed rather than by the database at the post.
+    FieldSetup& depth() { return range(0, 9999.9); }
     FieldSetup& objectName(const QString& name);
 
     db::Field* field() const { return m_field; }

@@ -193,7 +193,8 @@ WHERE(
     declareField(dtsSamples2, QStringLiteral("DEPTH"), FieldType::Float)
         .label(QStringLiteral("Depth"))
         .display(QStringLiteral("#,##0.0 m"))
-        .edit(QStringLiteral("0.0"));
+        .edit(QStringLiteral("0.0"))
+        .depth();
     declareField(dtsSamples2, QStringLiteral("SALINITY"), FieldType::Float)
         .display(QStringLiteral("#,##0.00"))
         .edit(QStringLiteral("0.00"));

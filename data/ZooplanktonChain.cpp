@@ -165,7 +165,8 @@ WHERE(
     declareField(dtsStations, QStringLiteral("DEPTH"), FieldType::Float)
         .label(QStringLiteral("Depth"))
         .display(QStringLiteral("#,##0.0 m"))
-        .edit(QStringLiteral("0.0"));
+        .edit(QStringLiteral("0.0"))
+        .depth();
     dsStations = newDataSource(QStringLiteral("dsStations"), dtsStations);
     connect(dtsStations, &db::DataSet::afterScroll, this, &TMainDataModule::dtsStationsAfterScroll);
     connect(dtsStations, &db::DataSet::beforeDelete, this, &TMainDataModule::dtsStationsBeforeDelete,
@@ -254,10 +255,12 @@ WHERE(
     declareField(dtsSamples1, QStringLiteral("PARENT"), FieldType::SmallInt);
     declareField(dtsSamples1, QStringLiteral("DEPTH_0"), FieldType::Float)
         .display(QStringLiteral("#,##0.0 м"))
-        .edit(QStringLiteral("0.0"));
+        .edit(QStringLiteral("0.0"))
+        .depth();
     declareField(dtsSamples1, QStringLiteral("DEPTH_1"), FieldType::Float)
         .display(QStringLiteral("#,##0.0 м"))
-        .edit(QStringLiteral("0.0"));
+        .edit(QStringLiteral("0.0"))
+        .depth();
     declareField(dtsSamples1, QStringLiteral("SALINITY"), FieldType::Float)
         .display(QStringLiteral("#,##0.00"))
         .edit(QStringLiteral("0.00"));

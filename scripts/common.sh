@@ -2,6 +2,7 @@
 set -euo pipefail
 VELMAR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELMAR_BUILD="${VELMAR_BUILD:-$VELMAR_ROOT/build}"
+VELMAR_FUZZ_BUILD="${VELMAR_FUZZ_BUILD:-$VELMAR_ROOT/build-fuzz}"
 
 velmar_install_packages() {
     local missing=()
@@ -26,4 +27,13 @@ velmar_build() {
         cmake -S "$VELMAR_ROOT" -B "$VELMAR_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
     cmake --build "$VELMAR_BUILD" --parallel "$(nproc)"
+}
+
+# The fuzz targets: a build of their own with clang, only the sources they try.
+velmar_build_fuzz() {
+    if [ ! -f "$VELMAR_FUZZ_BUILD/Makefile" ]; then
+        cmake -S "$VELMAR_ROOT" -B "$VELMAR_FUZZ_BUILD" -DVELMAR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_COMPILER=clang++-14 "$@"
+    fi
+    cmake --build "$VELMAR_FUZZ_BUILD" --parallel "$(nproc)"
 }

@@ -40,6 +40,13 @@ std::optional<Range> rangeOf(FieldType type)
     }
 }
 
+// A typed text as messages quote it: a page pasted by mistake is cut, not shown whole.
+QString quoted(const QString& text)
+{
+    constexpr qsizetype Shown = 40;
+    return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("...");
+}
+
 } // namespace
 
 Field::Field(DataSet* dataSet, const QString& name, FieldKind kind, FieldType type, int size)
@@ -260,8 +267,8 @@ QVariant Field::converted(const QVariant& value) const
         if (isString) {
             const auto parsed = parseInteger(value.toString());
             if (!parsed)
-                throw Error(
-                    tr("'%1' is not a valid integer value for field '%2'").arg(value.toString(), label));
+                throw Error(tr("'%1' is not a valid integer value for field '%2'")
+                                .arg(quoted(value.toString()), label));
             n = *parsed;
         } else if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
             const double d = value.toDouble();
@@ -282,19 +289,23 @@ QVariant Field::converted(const QVariant& value) const
                             .arg(label)
                             .arg(range->low)
                             .arg(range->high));
+        checkValueRange(double(n));
         if (m_type == FieldType::LargeInt)
             return QVariant(qlonglong(n));
         return QVariant(int(n));
     }
     case FieldType::Float:
     case FieldType::Numeric: {
-        if (m_type == FieldType::Numeric && value.userType() == QMetaType::LongLong)
+        if (m_type == FieldType::Numeric && value.userType() == QMetaType::LongLong) {
+            checkValueRange(double(value.toLongLong()));
             return value;
+        }
         if (isString) {
             const auto parsed = parseFloat(value.toString());
             if (!parsed)
                 throw Error(tr("'%1' is not a valid floating point value for field '%2'")
-                                .arg(value.toString(), label));
+                                .arg(quoted(value.toString()), label));
+            checkValueRange(*parsed);
             return QVariant(*parsed);
         }
         bool ok = false;
@@ -302,6 +313,7 @@ QVariant Field::converted(const QVariant& value) const
         if (!ok || !std::isfinite(d))
             throw Error(
                 tr("'%1' is not a valid floating point value for field '%2'").arg(value.toString(), label));
+        checkValueRange(d);
         return QVariant(d);
     }
     case FieldType::Date: {
@@ -365,6 +377,19 @@ QVariant Field::converted(const QVariant& value) const
     }
     }
     return value;
+}
+
+void Field::setValueRange(double minimum, double maximum)
+{
+    m_valueRange = {minimum, maximum};
+}
+
+void Field::checkValueRange(double value) const
+{
+    if (m_valueRange && (value < m_valueRange->first || value > m_valueRange->second))
+        throw Error(tr("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                        .arg(formatGeneral(value), displayLabel(), formatGeneral(m_valueRange->first),
+                             formatGeneral(m_valueRange->second)));
 }
 
 void Field::setValue(const QVariant& value)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 #include <Qt>
+#include <optional>
+#include <utility>
 
 namespace db {
 
@@ -84,6 +86,11 @@ public:
     bool emptyStringAsNull() const { return m_emptyStringAsNull; }
     void setEmptyStringAsNull(bool on) { m_emptyStringAsNull = on; }
 
+    // The values a number field accepts, narrower than its type's (a column's check, say):
+    // a value outside minimum..maximum is refused with a message that names the range, before
+    // it can reach the database. None by default.
+    void setValueRange(double minimum, double maximum);
+
     // Whether a control may change the field now: the field isn't read-only, not calculated,
     // and its dataset can be modified (DataSet::canModify()).
     bool canModify() const;
@@ -139,6 +146,7 @@ private:
     Field(DataSet* dataSet, const QString& name, FieldKind kind, FieldType type, int size);
 
     QVariant converted(const QVariant& value) const; // throws db::Error
+    void checkValueRange(double value) const;        // throws db::Error
     QVariant fromRaw(const QVariant& raw) const;     // applies emptyStringAsNull
     QString format(const QVariant& value, const QString& format, bool forEdit) const;
     QVariant lookupValue(const QVariant& key) const;
@@ -162,6 +170,7 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_emptyStringAsNull = false;
+    std::optional<std::pair<double, double>> m_valueRange;
     QString m_relation; // table and column the field's column comes from, from the statement
     QString m_relationColumn;
     QString m_databaseDefault; // the column's declared default, as a default expression

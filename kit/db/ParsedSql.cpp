@@ -169,6 +169,9 @@ QString ParsedSql::positionalSql(quint64 isNullMask) const
         const bool asNullTest = k < 64 && (isNullMask & (quint64(1) << k)) && p.nullTestable;
         const int from = asNullTest ? p.nullTestStart : p.start;
         out += QStringView(m_source).mid(at, from - at);
+        // "A=:P" must not become "AIS NULL".
+        if (asNullTest && from > 0 && !m_source.at(from - 1).isSpace())
+            out += u' ';
         out += asNullTest ? QStringLiteral("IS NULL") : QStringLiteral("?");
         at = p.end;
     }

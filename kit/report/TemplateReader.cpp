@@ -282,6 +282,11 @@ private:
         if (columns != number(a, "columns", 1, MaxColumns, 1))
             fail(QStringLiteral("columns must be a whole number"));
         page.columnWidth = number(a, "column-width", 1, printable.width(), printable.width() / columns);
+        // The width that the columns share out when none is given has the same lower bound.
+        if (page.columnWidth < 1)
+            fail(QStringLiteral("%1 columns in %2 mm make columns narrower than 1 mm")
+                     .arg(columns)
+                     .arg(printable.width()));
         if (a.hasAttribute(QLatin1String("column-positions"))) {
             page.columnPositions = numbers(a.value(QLatin1String("column-positions")).toString(),
                                            "column-positions", 0, printable.width());

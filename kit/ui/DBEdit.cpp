@@ -1,8 +1,10 @@
 #include "DBEdit.h"
 
 #include "DataErrors.h"
+#include "InsertedText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -152,16 +154,20 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const db::Field* f = m_link->field();
+    // A character typed: printable, or both halves of one beyond the BMP (an emoji); a key
+    // with Ctrl or Alt is a shortcut (Ctrl+A), whatever text it carries.
     const QString typed = event->text();
-    if (f && !QLineEdit::isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint()) {
-        for (QChar c : typed) {
-            if (!f->isValidChar(c)) {
-                event->accept();
-                emit inputRejected();
-                return;
-            }
-        }
+    const bool typing = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0).isSurrogate()) &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString inserted = event->matches(QKeySequence::Paste) ? QApplication::clipboard()->text()
+                             : typing                            ? typed
+                                                                 : QString();
+    const db::Field* f = m_link->field();
+    if (f && !QLineEdit::isReadOnly() && !inserted.isEmpty() &&
+        !insertionFits(*this, inserted, [f](QChar c) { return f->isValidChar(c); })) {
+        event->accept();
+        emit inputRejected();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -15,7 +15,9 @@ namespace ui {
 // A one-line edit of a field of the current row. It shows the field's display text, and its
 // edit text while it has the focus and may change the field. Keystrokes that the field's type
 // can't hold are refused with the system beep (and inputRejected()), a text field's size
-// limits the length, and the first change typed puts the dataset into an edit state.
+// limits the length (a character that doesn't fit whole, such as an emoji in the last place, is
+// refused), a paste (Ctrl+V, Shift+Ins) that breaks either rule is refused whole the same way,
+// and the first change typed puts the dataset into an edit state.
 //
 // The typed text reaches the field when the edit loses the focus to another control of the
 // program (and when a navigator button posts or moves while the edit has the focus, through

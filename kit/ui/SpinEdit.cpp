@@ -249,9 +249,13 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
 
 QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const
 {
-    for (QChar c : input)
-        if (!c.isDigit() && c != u'+' && c != u'-' && c != u' ')
+    // A sign only before the digits: "1-2" could only ever read as the minimum.
+    const QString t = input.trimmed();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!c.isDigit() && !(i == 0 && (c == u'+' || c == u'-')))
             return QValidator::Invalid;
+    }
     return QValidator::Acceptable;
 }
 

@@ -16,9 +16,10 @@ class FieldLink;
 
 // A whole-number edit with up and down buttons, bound to a field or not. The buttons and the
 // Up and Down keys step by singleStep() (1), Page Up and Page Down by pageStep() (10), never
-// beyond minimum() and maximum(). Keystrokes other than digits and a sign are refused with the
-// system beep. A typed value counts as typed until the control is left: then a value outside
-// the range is brought to the nearer bound, and a text that is not a number becomes the minimum.
+// beyond minimum() and maximum(). Keystrokes other than digits and a leading sign (and pastes
+// holding them) are refused with the system beep. A typed value counts as typed until the control is left:
+// then a value outside the range is brought to the nearer bound, and a text that is not a number becomes the
+// minimum.
 //
 // Unbound, value() reads the text as it stands (a non-number as the minimum). Bound
 // (setDataSource + setDataField), it shows the field's value and writes it: at once for a

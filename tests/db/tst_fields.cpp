@@ -145,6 +145,20 @@ void FieldsTest::typedInput_data()
         << "D0"
         << "12 m"
         << "'12 m' is not a valid floating point value for field 'D0'" << true;
+    QTest::newRow("number beyond the field's range")
+        << "D0"
+        << "12345.67"
+        << "12345.67 is not a valid value for field 'D0'. The allowed range is 0 to 9999.9" << true;
+    QTest::newRow("number below the field's range")
+        << "D0"
+        << "-0.5"
+        << "-0.5 is not a valid value for field 'D0'. The allowed range is 0 to 9999.9" << true;
+    QTest::newRow("the top of the field's range") << "D0"
+                                                  << "9999.9"
+                                                  << "9,999.9" << false;
+    QTest::newRow("a page pasted into a number")
+        << "AMOUNT" << QString(100000, u'7') + u'x'
+        << "'" + QString(40, u'7') + "...' is not a valid floating point value for field 'AMOUNT'" << true;
     QTest::newRow("empty number is NULL") << "AMOUNT"
                                           << ""
                                           << "" << false;
@@ -191,6 +205,8 @@ void FieldsTest::typedInput()
     QFETCH(bool, refused);
     db::DataSet* ds = counts();
     ds->open();
+    // The range of D0 stands for a column's check (the depths' 0 to 9999.9).
+    ds->field(QStringLiteral("D0"))->setValueRange(0, 9999.9);
     db::Field* f = ds->field(field);
     QVERIFY(ds->edit());
     const QString before = f->displayText();

@@ -93,6 +93,9 @@ void SqlTest::isNullRewrite()
              QStringLiteral("SELECT A FROM T WHERE PARENT IS NULL\nAND PARENT_TAXON = ?"));
     QCOMPARE(parsed.positionalSql(0b11),
              QStringLiteral("SELECT A FROM T WHERE PARENT IS NULL\nAND PARENT_TAXON IS NULL"));
+    const db::ParsedSql unspaced(QStringLiteral("SELECT A FROM T WHERE T.ID=:ID AND (B=:B)"));
+    QCOMPARE(unspaced.positionalSql(0b11),
+             QStringLiteral("SELECT A FROM T WHERE T.ID IS NULL AND (B IS NULL)"));
     // A parameter that can't be a NULL test stays a parameter whatever the mask says.
     const db::ParsedSql between(QStringLiteral("SELECT A FROM T WHERE D BETWEEN :F AND :G"));
     QCOMPARE(between.positionalSql(0b11), QStringLiteral("SELECT A FROM T WHERE D BETWEEN ? AND ?"));

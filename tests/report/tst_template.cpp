@@ -119,6 +119,8 @@ void TemplateTest::refusesMalformedTemplates_data()
     QTest::newRow("a column beyond the page")
         << wrap(QStringLiteral(R"(<page columns="2" column-width="100" column-positions="0 95"/>)"))
         << "doesn't fit";
+    QTest::newRow("columns narrower than a millimetre")
+        << wrap(QStringLiteral(R"(<page width="11" margins="5" columns="2"/>)")) << "narrower than 1 mm";
     QTest::newRow("unknown band kind")
         << wrap(QString(Page) + R"(<band name="B" kind="summary" height="5"/>)") << "\"summary\"";
     QTest::newRow("band taller than the page")

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <fb/Charset.h>
-#include <fb/Statement.h>
-#include <fb/Transaction.h>
 
 namespace exchange {
 
@@ -78,19 +76,13 @@ struct Checker
 
 } // namespace
 
-FieldRowChecker::FieldRowChecker(const fb::Attachment& db, fb::Transaction& transaction)
+FieldRowChecker::FieldRowChecker(const FieldReferences& references)
 {
-    fb::Statement stations(db, transaction, QStringLiteral("SELECT STATION, ST_CHAR FROM COORDINATES"));
-    fb::ResultSet rows = stations.openCursor(transaction);
-    while (rows.fetchNext())
-        m_stations.insert(stationKey(rows.value(0).toInt(), rows.value(1).toString().trimmed()));
-    fb::Statement taxa(db, transaction, QStringLiteral("SELECT ID, PARENT, TAXON FROM TAXONS_P"));
-    rows = taxa.openCursor(transaction);
-    while (rows.fetchNext()) {
-        const int id = rows.value(0).toInt();
-        const QString name = rows.value(2).toString().trimmed();
-        m_taxa.insert(id, {name, rows.value(1).toInt()});
-        m_taxaByName[name.toLower()].append(id);
+    for (const FieldReferences::Station& station : references.stations)
+        m_stations.insert(stationKey(station.number, station.letter));
+    for (const FieldReferences::Taxon& taxon : references.taxa) {
+        m_taxa.insert(taxon.key, {taxon.name, taxon.parent});
+        m_taxaByName[taxon.name.toLower()].append(taxon.key);
     }
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "FieldReferences.h"
 #include "FieldSheet.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
 #include <optional>
-
-namespace fb {
-class Attachment;
-class Transaction;
-} // namespace fb
 
 namespace exchange {
 
@@ -32,11 +28,11 @@ struct CheckedCount
 
 // Checks a field sheet row on its own: the station is in the station list, the taxon is known,
 // the numbers are numbers, the depths are in range and the text fits the database's character
-// set. Knows the station list and the taxa from the database.
+// set.
 class FieldRowChecker
 {
 public:
-    FieldRowChecker(const fb::Attachment& db, fb::Transaction& transaction);
+    explicit FieldRowChecker(const FieldReferences& references);
 
     // The checked values, or the reason in `reason`.
     std::optional<CheckedCount> check(const FieldSheet::Row& row, QString& reason) const;

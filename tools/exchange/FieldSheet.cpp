@@ -36,12 +36,17 @@ QByteArray normalised(QByteArray bytes, FieldSheet::Encoding encoding)
     if (end < 0)
         end = bytes.size();
     const QByteArray header = QString::fromUtf8(bytes.left(end)).toLower().toUtf8();
+    // Where the last line lacks its line break, the CSV reader looks at the byte after the data,
+    // memory it never filled, and a line break there sends it reading past the end.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += '\n';
     return header + bytes.mid(end);
 }
 
 char separatorOf(const QByteArray& data)
 {
-    const QByteArray header = data.left(data.indexOf('\n'));
+    const qsizetype end = data.indexOf('\n');
+    const QByteArray header = end < 0 ? data : data.left(end);
     if (header.count('\t') > 0)
         return '\t';
     return header.count(';') > header.count(',') ? ';' : ',';
@@ -99,6 +104,11 @@ template <char Separator> QList<FieldSheet::Row> parse(const QByteArray& data, c
             row.error = QStringLiteral("too many fields");
         } catch (const io::error::escaped_string_not_closed&) {
             row.error = QStringLiteral("a quoted field is not closed (a field can't span lines)");
+        } catch (const io::error::line_length_limit_exceeded&) {
+            // The reader stays on that line: it can't go on to the next.
+            fail(QStringLiteral("%1: line %2 is longer than 16 MB; it is no field sheet.")
+                     .arg(path)
+                     .arg(reader.get_file_line()));
         } catch (const io::error::base& e) {
             row.error = QString::fromUtf8(e.what());
         }
@@ -130,14 +140,26 @@ QList<FieldSheet::Row> FieldSheet::read(const QString& path, Encoding encoding)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Can't read %1: %2").arg(path, file.errorString()));
-    const QByteArray data = normalised(file.readAll(), encoding);
+    return read(file.readAll(), encoding, path);
+}
+
+QList<FieldSheet::Row> FieldSheet::read(QByteArray content, Encoding encoding, const QString& name)
+{
+    // The CSV reader takes NUL for the end of a line: the rest of the line, or the whole row,
+    // would go unseen.
+    if (const qsizetype nul = content.indexOf('\0'); nul >= 0)
+        fail(QStringLiteral("%1 holds a NUL character in line %2: it is no text in UTF-8 or CP1251 (a sheet "
+                            "saved as UTF-16 perhaps; save it as CSV in UTF-8).")
+                 .arg(name)
+                 .arg(content.left(nul).count('\n') + 1));
+    const QByteArray data = normalised(std::move(content), encoding);
     switch (separatorOf(data)) {
     case '\t':
-        return parse<'\t'>(data, path);
+        return parse<'\t'>(data, name);
     case ';':
-        return parse<';'>(data, path);
+        return parse<';'>(data, name);
     default:
-        return parse<','>(data, path);
+        return parse<','>(data, name);
     }
 }
 

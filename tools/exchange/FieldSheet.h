@@ -42,8 +42,11 @@ public:
     static const QStringList& columnNames();
 
     // Reads the whole file. Throws std::runtime_error when it can't be read at all: missing,
-    // no header, a required column missing or named twice.
+    // not text (a NUL byte), no header, a required column missing or named twice, a line longer
+    // than 16 MB.
     static QList<Row> read(const QString& path, Encoding encoding);
+    // The same for a sheet already in memory; `name` stands for the file in messages.
+    static QList<Row> read(QByteArray content, Encoding encoding, const QString& name);
 };
 
 } // namespace exchange

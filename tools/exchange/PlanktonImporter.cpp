@@ -81,7 +81,7 @@ ImportResult PlanktonImporter::run(const QList<FieldSheet::Row>& rows, bool dryR
             "JOIN DETAILS_PL D ON D.PARENT = P.ID AND D.PARENT_TAXON = P.TAXON WHERE P.SAMPLE = ?"));
 
     ImportResult result;
-    const FieldRowChecker checker(m_db, t);
+    const FieldRowChecker checker(FieldReferences::read(m_db, t));
     QList<Planned> planned;
     for (const FieldSheet::Row& row : rows) {
         fb::TerminationSignals::throwIfRequested();
