@@ -34,7 +34,8 @@ QPushButton* placeButton(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(233, top, 75, 25);
-    button->setAutoDefault(false);
+    // A focused button takes Enter itself; elsewhere Enter goes to the default button, OK.
+    button->setAutoDefault(true);
     return button;
 }
 
