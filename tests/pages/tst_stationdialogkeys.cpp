@@ -1,5 +1,5 @@
 // The station dialog driven by keys alone: Enter and Space press the focused button, Enter
-// elsewhere presses OK.
+// elsewhere presses OK, and Alt+D always reaches the date, however often it is pressed.
 
 #include "MainDataModule.h"
 #include "ProgramFonts.h"
@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void keysPressTheFocusedButton_data();
     void keysPressTheFocusedButton();
+    void altDAlwaysReachesTheDate();
 
 private:
     // Edit mode, the stations grid focused; then `action` runs in the dialog that the
@@ -126,6 +127,25 @@ void TestStationDialogKeys::keysPressTheFocusedButton()
         QCOMPARE(m_stations->state(), db::DataSetState::Browse);
         QCOMPARE(m_stations->recordCount(), rows);
     }
+}
+
+void TestStationDialogKeys::altDAlwaysReachesTheDate()
+{
+    // Names, not pointers: the dialog is gone when they are compared.
+    QStringList reached;
+    inDialog(ui::DBNavigator::Edit, [&](TdlgStationNo* dialog) {
+        // From the number, from the date itself, and from the depth.
+        for (QWidget* start : {static_cast<QWidget*>(dialog->edtNo), static_cast<QWidget*>(dialog->edtDate),
+                               static_cast<QWidget*>(dialog->edtDepth)}) {
+            start->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), start);
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+                reached << QApplication::focusWidget()->objectName();
+            }
+        }
+    });
+    QCOMPARE(reached, QStringList(6, QStringLiteral("edtDate")));
 }
 
 QTEST_MAIN(TestStationDialogKeys)
