@@ -7,9 +7,10 @@ class QToolButton;
 
 namespace ui {
 
-// The in-place editor of a grid cell: a line edit that refuses, with the system beep, every
-// typed character its filter rejects (the field's isValidChar), optionally with a button
-// showing an ellipsis at its right edge. The button never takes the focus.
+// The in-place editor of a grid cell: a line edit that refuses, with the system beep and
+// inputRejected(), every typed character its filter rejects (the field's isValidChar), and
+// every one while it is read-only; optionally with a button showing an ellipsis at its right
+// edge. The button never takes the focus.
 class GridCellEdit : public QLineEdit
 {
     Q_OBJECT
