@@ -243,6 +243,11 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     m_indicator->viewport()->update();
     if (current.isValid())
         m_lastColumn = current.column();
+    if (!m_following && current.isValid() && m_delegate->openEditor() &&
+        m_delegate->openEditorIndex() != current) {
+        keepRefusedEditor();
+        return;
+    }
     if (m_following || !current.isValid() || m_movePending)
         return;
     const db::DataSet* ds = dataSet();
@@ -311,8 +316,37 @@ void DBGrid::closeOpenEditor(bool commit)
     if (QWidget* editor = m_delegate->openEditor()) {
         if (commit)
             commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache && GridDelegate::hasPendingText(editor)) {
+        // Focus that left the grid is the leave rule's business, which closes the editor itself.
+        if (owns(QApplication::focusWidget()))
+            editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::keepRefusedEditor()
+{
+    // The move closed nothing: the editor kept a refused text. Back to its cell, from the event
+    // loop (this runs inside the selection's own change notification).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex cell = m_delegate->openEditorIndex();
+            if (!cell.isValid())
+                return;
+            QScopedValueRollback following(m_following, true);
+            setCurrentIndex(cell);
+            if (QWidget* editor = m_delegate->openEditor())
+                editor->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 // --- focus ---

@@ -38,7 +38,9 @@ class GridTitleHeader;
 // forbids editing and Ctrl+Delete. An editor starts with the field's edit text and refuses
 // characters the field can't hold (beep); the first change starts the edit of the row; the
 // text reaches the field when the editor closes, when the row is posted (updateRecord), and
-// when the grid loses the focus.
+// when the grid loses the focus. A text the field refuses stays in the open editor, and the
+// current cell stays there, until it is corrected or given up with Esc; another window taking
+// the focus meanwhile (the error box) leaves the editor as it is.
 //
 // Keys: Tab moves between columns, Ctrl+Delete deletes the current row after the question
 // "Удалить запись?" (OK/Cancel), Ctrl+F opens the search dialog.
@@ -128,6 +130,8 @@ protected:
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // An editor whose text the field refused stays open (Esc gives the text up).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
@@ -137,6 +141,7 @@ private:
     void moveDataSetToCurrentRow();
     void settlePendingMove();
     void closeOpenEditor(bool commit);
+    void keepRefusedEditor();
     void applyMode();
     void fitColumns();
     void layoutFooter();

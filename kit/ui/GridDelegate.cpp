@@ -4,6 +4,7 @@
 #include "GridModel.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <db/DataSet.h>
 #include <db/Field.h>
 
@@ -12,6 +13,7 @@ namespace ui {
 namespace {
 
 const char* const InitialKeyProperty = "gridInitialKey";
+const char* const RefusedTextProperty = "gridRefusedText";
 
 int indexOfKey(const QComboBox* combo, const QVariant& key)
 {
@@ -51,6 +53,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* self = const_cast<GridDelegate*>(this);
         connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
         m_editor = combo;
+        m_editorIndex = index;
         return combo;
     }
     auto* edit = new GridCellEdit(parent);
@@ -79,7 +82,24 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         edit->setModified(false);
     });
     m_editor = edit;
+    m_editorIndex = index;
     return edit;
+}
+
+bool GridDelegate::hasPendingText(const QWidget* editor)
+{
+    const auto* edit = qobject_cast<const GridCellEdit*>(editor);
+    return edit && edit->isModified() && !edit->isReadOnly();
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
@@ -101,7 +121,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         combo->setProperty(InitialKeyProperty, value);
         return;
     }
-    if (auto* edit = qobject_cast<GridCellEdit*>(editor)) {
+    // The row changed elsewhere: an editor shows it, unless it holds text the user typed.
+    if (auto* edit = qobject_cast<GridCellEdit*>(editor); edit && !hasPendingText(edit)) {
         edit->setText(field->editText());
         edit->setModified(false);
     }
@@ -109,10 +130,15 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
+    // The grid hands the text over again as the focus or the current cell moves; a text already
+    // refused (and reported) isn't reported at each of these.
+    const QVariant refusedBefore = editor->property(RefusedTextProperty);
     try {
         writeEditor(editor, index);
     } catch (const std::exception& e) {
-        m_model->reportError(e);
+        const auto* edit = qobject_cast<const QLineEdit*>(editor);
+        if (!edit || !refusedBefore.isValid() || refusedBefore.toString() != edit->text())
+            m_model->reportError(e);
     }
 }
 
@@ -132,12 +158,17 @@ void GridDelegate::writeEditor(QWidget* editor, const QModelIndex& index) const
         return;
     }
     if (auto* edit = qobject_cast<GridCellEdit*>(editor)) {
-        if (!edit->isModified() || edit->isReadOnly())
+        if (!hasPendingText(edit))
             return;
-        // Marked as handed over first: a refused text is reported once, not at every later
-        // attempt; the editor keeps it for the user to correct.
+        // A refused text stays marked as pending: the editor keeps it for the user to correct,
+        // and the grid doesn't close the editor over it.
+        try {
+            m_model->writeText(index.column(), edit->text());
+        } catch (...) {
+            edit->setProperty(RefusedTextProperty, edit->text());
+            throw;
+        }
         edit->setModified(false);
-        m_model->writeText(index.column(), edit->text());
     }
 }
 
