@@ -14,6 +14,7 @@ namespace {
 
 const char* const InitialKeyProperty = "gridInitialKey";
 const char* const RefusedTextProperty = "gridRefusedText";
+const char* const EditStartFailedProperty = "gridEditStartFailed";
 
 int indexOfKey(const QComboBox* combo, const QVariant& key)
 {
@@ -73,13 +74,23 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     connect(edit, &GridCellEdit::buttonPressed, self,
             [self, column] { emit self->cellButtonPressed(column); });
     // The first change the user makes starts the edit of the row, so that the navigator's
-    // Save is offered and takes the text (updateRecord).
+    // Save is offered and takes the text (updateRecord). When that fails, the typed text stays
+    // and the next try is its hand-over (Enter, Save, a move), not every key.
     connect(edit, &QLineEdit::textEdited, self, [self, edit, column] {
-        if (self->m_model->beginEdit())
+        if (edit->property(EditStartFailedProperty).toBool())
             return;
-        if (const db::Field* f = self->m_model->field(column))
-            edit->setText(f->editText());
-        edit->setModified(false);
+        switch (self->m_model->beginEdit()) {
+        case GridModel::EditStart::Started:
+            return;
+        case GridModel::EditStart::Failed:
+            edit->setProperty(EditStartFailedProperty, true);
+            return;
+        case GridModel::EditStart::Refused:
+            if (const db::Field* f = self->m_model->field(column))
+                edit->setText(f->editText());
+            edit->setModified(false);
+            return;
+        }
     });
     m_editor = edit;
     m_editorIndex = index;
