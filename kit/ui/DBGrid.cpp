@@ -545,13 +545,39 @@ void DBGrid::updateGeometries()
 
 void DBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    // A hidden grid has no height of its own yet (a window still being set up behind the splash,
+    // a page not shown): scrolled now, the row would end up above the rows shown later.
+    if (!isVisible()) {
+        m_scrollPending = true;
+        return;
+    }
     QTableView::scrollTo(index, hint);
     if (!m_footer || m_footer->isHidden() || !index.isValid())
         return;
-    const int limit = viewport()->height() - m_footer->height();
+    const int limit = viewport()->height() - m_footer->height() - 1; // the last line above it
     const QRect cell = visualRect(index);
-    if (cell.bottom() > limit)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.bottom() - limit);
+    // Clear of the footer, but never by moving the row's top out of sight.
+    const int by = qMin(cell.bottom() - limit, cell.top());
+    if (by > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (!m_scrollPending)
+        return;
+    // Once the layouts have given the grid its size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_scrollPending || !isVisible())
+                return;
+            m_scrollPending = false;
+            if (currentIndex().isValid())
+                scrollTo(currentIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void DBGrid::applyFontMetrics()

@@ -112,7 +112,8 @@ public:
     // The cell editor open now, if any.
     QWidget* cellEditor() const;
 
-    // Keeps the cell clear of the footer too.
+    // Keeps the cell clear of the footer too. A hidden grid scrolls to its current row when it
+    // is shown, so that it always shows the current row.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
@@ -129,6 +130,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // An editor whose text the field refused stays open (Esc gives the text up).
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -164,7 +166,8 @@ private:
     bool m_focusInside = false;
     bool m_following = false;
     bool m_movePending = false;
-    int m_lastColumn = 0; // kept across a reset of the model (a new row, a re-read)
+    bool m_scrollPending = false; // asked to scroll while hidden
+    int m_lastColumn = 0;         // kept across a reset of the model (a new row, a re-read)
 };
 
 } // namespace ui
