@@ -2,6 +2,7 @@
 
 #include "DatabaseBuilder.h"
 #include "DemoGenerator.h"
+#include "ExchangeCommands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,11 +61,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmar-db"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && exchange::ExchangeCommands::handles(arguments.at(1)))
+        exchange::ExchangeCommands::exit(exchange::ExchangeCommands::run(arguments.mid(1)));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Makes a new Velmar database file: the schema, the reference lists (taxa, sediments,\n"
-                       "samplers, station coordinates) and, if asked, a demo collection."));
+                       "samplers, station coordinates) and, if asked, a demo collection.\n"
+                       "Other commands: export dwca, export matrix, import plankton, backup, restore;\n"
+                       "'velmar-db COMMAND --help' tells more."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("create"),
                                  QStringLiteral("The command: create a new database."));

@@ -33,6 +33,8 @@ detail::Disposer<Firebird::IXpbBuilder> parameterBlock(const ConnectionParams& p
         if (!p.charset.isEmpty())
             dpb.p->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
         dpb.p->insertInt(&st, isc_dpb_sql_dialect, p.dialect);
+        if (p.pageBuffers > 0)
+            dpb.p->insertInt(&st, isc_dpb_num_buffers, p.pageBuffers);
         if (create) {
             dpb.p->insertInt(&st, isc_dpb_page_size, 8192);
             dpb.p->insertInt(&st, isc_dpb_force_write, p.forcedWrites ? 1 : 0);

@@ -23,6 +23,9 @@ struct ConnectionParams
     // Used by create(): false turns off synchronous writes of the new file, for throwaway
     // databases (tests); the setting stays with the file.
     bool forcedWrites = true;
+    // Pages this connection keeps in its cache; 0 leaves the engine's default. A bulk load with a
+    // cache that holds the pages it touches writes each page once, at commit, not again and again.
+    int pageBuffers = 0;
 };
 
 // One connection to a database. Move-only; detaching rolls back every transaction of it
