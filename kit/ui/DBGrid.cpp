@@ -1,6 +1,7 @@
 #include "DBGrid.h"
 
 #include "DataErrors.h"
+#include "GridAccessible.h"
 #include "GridColumnWidths.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -35,6 +36,7 @@ DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_delegate(new GridDelegate(m_model, this)),
       m_titleHeader(new GridTitleHeader(this)), m_indicator(new GridIndicatorHeader(this))
 {
+    GridAccessible::install();
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
     setModel(m_model);

@@ -52,6 +52,9 @@ class GridTitleHeader;
 // the user left untouched, so that a leave rule connected to exited() can cancel what is
 // left. Focus going to another window (a dialog, a message box) is no leave.
 //
+// Assistive technology reads the grid as a table of titles and cells whose last child is the
+// footer row with the texts it shows (GridAccessible).
+//
 // Errors: a failure of the grid's own work on the data (writing a cell, moving, deleting,
 // reading more rows, a footer's figures) is emitted as errorOccurred(), as every data control
 // of the kit does (DataErrors.h); with nothing connected the grid shows it in an error box.
