@@ -4,7 +4,6 @@
 
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "pages_frameFixture.h"
 
 #include <QTabWidget>
@@ -12,6 +11,7 @@
 #include <db/DataSet.h>
 #include <ui/DBGrid.h>
 #include <ui/GridFooter.h>
+#include <ui/ProgramFonts.h>
 
 using namespace frametest;
 
@@ -65,7 +65,7 @@ private:
 
 void TestGridCurrentRow::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }

@@ -2,7 +2,6 @@
 // elsewhere presses OK, and Alt+D always reaches the date, however often it is pressed.
 
 #include "MainDataModule.h"
-#include "ProgramFonts.h"
 #include "StationNoDialog.h"
 #include "pages_frameFixture.h"
 
@@ -15,6 +14,7 @@
 #include <ui/DBDateEdit.h>
 #include <ui/DBEdit.h>
 #include <ui/DBGrid.h>
+#include <ui/ProgramFonts.h>
 
 using namespace frametest;
 
@@ -42,7 +42,7 @@ private:
 
 void TestStationDialogKeys::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }

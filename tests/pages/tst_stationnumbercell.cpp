@@ -2,7 +2,6 @@
 // Typing opens the cell with its ellipsis button and refuses every character with the beep.
 
 #include "MainDataModule.h"
-#include "ProgramFonts.h"
 #include "pages_frameFixture.h"
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <db/Field.h>
 #include <ui/DBGrid.h>
 #include <ui/GridCellEdit.h>
+#include <ui/ProgramFonts.h>
 
 using namespace frametest;
 
@@ -34,7 +34,7 @@ private:
 
 void TestStationNumberCell::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }
