@@ -253,7 +253,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         m_lastColumn = current.column();
     if (!m_following && current.isValid() && m_delegate->openEditor() &&
         m_delegate->openEditorIndex() != current) {
-        keepRefusedEditor();
+        keepRefusedEditor(true);
         return;
     }
     if (m_following || !current.isValid() || m_movePending)
@@ -332,26 +332,28 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
 {
     if (hint != QAbstractItemDelegate::RevertModelCache && GridDelegate::hasPendingText(editor)) {
         // Focus that left the grid is the leave rule's business, which closes the editor itself.
-        if (owns(QApplication::focusWidget()))
-            editor->setFocus(Qt::OtherFocusReason);
+        keepRefusedEditor(owns(QApplication::focusWidget()));
         return;
     }
     QTableView::closeEditor(editor, hint);
 }
 
-void DBGrid::keepRefusedEditor()
+void DBGrid::keepRefusedEditor(bool focus)
 {
-    // The move closed nothing: the editor kept a refused text. Back to its cell, from the event
-    // loop (this runs inside the selection's own change notification).
+    // The editor kept a refused text: back to its cell, and its focus, from the event loop (this
+    // runs inside the selection's change notification or the editor's focus change). Queued
+    // together, so that both have happened when the focus is back.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, focus] {
             const QModelIndex cell = m_delegate->openEditorIndex();
             if (!cell.isValid())
                 return;
-            QScopedValueRollback following(m_following, true);
-            setCurrentIndex(cell);
-            if (QWidget* editor = m_delegate->openEditor())
+            if (currentIndex() != cell) {
+                QScopedValueRollback following(m_following, true);
+                setCurrentIndex(cell);
+            }
+            if (QWidget* editor = m_delegate->openEditor(); editor && focus)
                 editor->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);

@@ -40,8 +40,9 @@ class GridTitleHeader;
 // characters the field can't hold (beep); the first change starts the edit of the row; the
 // text reaches the field when the editor closes, when the row is posted (updateRecord), and
 // when the grid loses the focus. A text the field refuses stays in the open editor, and the
-// current cell stays there, until it is corrected or given up with Esc; another window taking
-// the focus meanwhile (the error box) leaves the editor as it is.
+// current cell stays there, until it is corrected or given up with Esc; each try to hand it
+// over (Enter, a move, Save) reports the refusal once, and another window taking the focus
+// meanwhile (the error box) leaves the editor as it is.
 //
 // Keys: Tab moves between columns, Ctrl+Delete deletes the current row after the question
 // "Удалить запись?" (OK/Cancel), Ctrl+F opens the search dialog.
@@ -149,7 +150,7 @@ private:
     void moveDataSetToCurrentRow();
     void settlePendingMove();
     void closeOpenEditor(bool commit);
-    void keepRefusedEditor();
+    void keepRefusedEditor(bool focus);
     void applyMode();
     void fitColumns();
     void layoutFooter();

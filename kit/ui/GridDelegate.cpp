@@ -13,7 +13,7 @@ namespace ui {
 namespace {
 
 const char* const InitialKeyProperty = "gridInitialKey";
-const char* const RefusedTextProperty = "gridRefusedText";
+const char* const RefusalReportedProperty = "gridRefusalReported";
 const char* const EditStartFailedProperty = "gridEditStartFailed";
 
 int indexOfKey(const QComboBox* combo, const QVariant& key)
@@ -141,15 +141,21 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
-    // The grid hands the text over again as the focus or the current cell moves; a text already
-    // refused (and reported) isn't reported at each of these.
-    const QVariant refusedBefore = editor->property(RefusedTextProperty);
     try {
         writeEditor(editor, index);
     } catch (const std::exception& e) {
-        const auto* edit = qobject_cast<const QLineEdit*>(editor);
-        if (!edit || !refusedBefore.isValid() || refusedBefore.toString() != edit->text())
-            m_model->reportError(e);
+        // One action of the user can hand the text over more than once (Down first takes the
+        // focus from the editor, then moves the current cell): its refusal is reported once.
+        if (editor->property(RefusalReportedProperty).toBool())
+            return;
+        const QPointer<QWidget> alive(editor);
+        m_model->reportError(e); // an error box runs a loop of its own
+        if (!alive)
+            return;
+        editor->setProperty(RefusalReportedProperty, true);
+        QMetaObject::invokeMethod(
+            editor, [editor] { editor->setProperty(RefusalReportedProperty, QVariant()); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -173,12 +179,7 @@ void GridDelegate::writeEditor(QWidget* editor, const QModelIndex& index) const
             return;
         // A refused text stays marked as pending: the editor keeps it for the user to correct,
         // and the grid doesn't close the editor over it.
-        try {
-            m_model->writeText(index.column(), edit->text());
-        } catch (...) {
-            edit->setProperty(RefusedTextProperty, edit->text());
-            throw;
-        }
+        m_model->writeText(index.column(), edit->text());
         edit->setModified(false);
     }
 }
