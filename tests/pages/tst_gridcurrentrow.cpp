@@ -2,9 +2,10 @@
 // read while the window is still hidden behind the splash), when its page is first shown, and
 // after its dataset is read again for another master row.
 
+#include "DemoDatabase.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "pages_frameFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QTabWidget>
 #include <QtTest>
@@ -12,8 +13,6 @@
 #include <ui/DBGrid.h>
 #include <ui/GridFooter.h>
 #include <ui/ProgramFonts.h>
-
-using namespace frametest;
 
 namespace {
 
@@ -58,7 +57,7 @@ private slots:
 private:
     template <class T> T* find(const char* name) const { return m_form->findChild<T*>(QLatin1String(name)); }
 
-    DemoDatabase m_database;
+    std::unique_ptr<DemoDatabase> m_database;
     std::unique_ptr<TMainDataModule> m_module;
     std::unique_ptr<TMainForm> m_form;
 };
@@ -66,16 +65,16 @@ private:
 void TestGridCurrentRow::initTestCase()
 {
     QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
 }
 
 void TestGridCurrentRow::init()
 {
+    m_database = std::make_unique<DemoDatabase>();
+    qputenv("VELMAR_DATABASE", m_database->path().toLocal8Bit());
     // As start-up does it: the window is made, the chains are read, then the window shows.
     m_module = std::make_unique<TMainDataModule>();
     MainDataModule = m_module.get();
-    m_form = std::make_unique<TMainForm>(MainWindow::editSwitchCommandLine());
+    m_form = std::make_unique<TMainForm>(MainWindowFixture::editSwitchCommandLine());
     MainForm = m_form.get();
     TMainDataModule* m = m_module.get();
     QVERIFY(QTest::qWaitFor([m] { return m->dtsDetails->isActive() && m->dtsBenthos->isActive(); }, 10000));
@@ -90,6 +89,7 @@ void TestGridCurrentRow::cleanup()
     MainForm = nullptr;
     m_module.reset();
     MainDataModule = nullptr;
+    m_database.reset();
 }
 
 void TestGridCurrentRow::currentRowIsShown_data()
@@ -116,7 +116,7 @@ void TestGridCurrentRow::currentRowIsShown()
     QFETCH(QString, grid);
     QFETCH(QString, master);
     if (page != 0)
-        clickTab(find<QTabWidget>("PageControl1"), page);
+        QVERIFY(clickTab(find<QTabWidget>("PageControl1"), page));
     auto* shown = find<ui::DBGrid>(qPrintable(grid));
     QVERIFY(shown);
     QTRY_VERIFY(shown->dataSet() && !shown->dataSet()->isEmpty());
@@ -130,7 +130,7 @@ void TestGridCurrentRow::currentRowIsShown()
     db::DataSet* dataSet = shown->dataSet();
     QSignalSpy reread(dataSet, &db::DataSet::afterOpen);
     QVERIFY(masterSet->currentRow() + 1 < masterSet->recordCount());
-    clickCell(masterGrid, masterSet->currentRow() + 1, 0);
+    QVERIFY(clickCell(masterGrid, masterSet->currentRow() + 1, 0));
     QTRY_VERIFY(reread.count() > 0);
     QTRY_VERIFY2(currentRowHidden(shown).isEmpty() || dataSet->isEmpty(),
                  qPrintable(currentRowHidden(shown)));
@@ -141,13 +141,13 @@ void TestGridCurrentRow::rowMadeCurrentOnAHiddenPageIsShown()
     // While the zoobenthos page is shown, the visits move to their last row, further down than
     // the stations grid has room for.
     auto* pages = find<QTabWidget>("PageControl1");
-    clickTab(pages, 1);
+    QVERIFY(clickTab(pages, 1));
     auto* grid = find<ui::DBGrid>("dbgStations1");
     QTRY_VERIFY(!grid->isVisible());
     db::DataSet* visits = m_module->dtsStations;
     QVERIFY(visits->recordCount() * grid->rowHeight(0) > grid->viewport()->height());
     visits->last();
-    clickTab(pages, 0);
+    QVERIFY(clickTab(pages, 0));
     QTRY_VERIFY2(currentRowHidden(grid).isEmpty(), qPrintable(currentRowHidden(grid)));
     QCOMPARE(grid->currentIndex().row(), visits->recordCount() - 1);
 }

@@ -2,8 +2,8 @@
 // elsewhere presses OK, and Alt+D always reaches the date, however often it is pressed.
 
 #include "MainDataModule.h"
+#include "MainWindowFixture.h"
 #include "StationNoDialog.h"
-#include "pages_frameFixture.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -14,16 +14,12 @@
 #include <ui/DBDateEdit.h>
 #include <ui/DBEdit.h>
 #include <ui/DBGrid.h>
-#include <ui/ProgramFonts.h>
-
-using namespace frametest;
 
 class TestStationDialogKeys : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void keysPressTheFocusedButton_data();
@@ -35,28 +31,20 @@ private:
     // navigator's `button` opens. The dialog is closed in any case.
     void inDialog(ui::DBNavigator::Button button, const std::function<void(TdlgStationNo*)>& action);
 
-    DemoDatabase m_database;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     db::DataSet* m_stations = nullptr;
 };
 
-void TestStationDialogKeys::initTestCase()
-{
-    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
-}
-
 void TestStationDialogKeys::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindowFixture>();
     QString error;
     QVERIFY2(m_window->open(&error), qPrintable(error));
     m_stations = m_window->module()->dtsStations;
     QTRY_VERIFY(m_stations->isActive() && !m_stations->isEmpty());
-    m_window->setEditMode(true);
+    QVERIFY(m_window->setEditMode(true));
     auto* grid = m_window->find<ui::DBGrid>("dbgStations1");
-    clickCell(grid, 0, 1);
+    QVERIFY(clickCell(grid, 0, 1));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
 }
 
@@ -69,7 +57,7 @@ void TestStationDialogKeys::cleanup()
 void TestStationDialogKeys::inDialog(ui::DBNavigator::Button button,
                                      const std::function<void(TdlgStationNo*)>& action)
 {
-    ModalAction drive([&](QWidget* modal) {
+    ModalHandler drive([&](QWidget* modal) {
         auto* dialog = qobject_cast<TdlgStationNo*>(modal);
         const auto close = qScopeGuard([modal] {
             if (modal->isVisible())
@@ -79,8 +67,8 @@ void TestStationDialogKeys::inDialog(ui::DBNavigator::Button button,
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->edtNo));
         action(dialog);
     });
-    clickButton(m_window->find<ui::DBNavigator>("dbnStations1"), button);
-    QVERIFY2(drive.done(), "the station dialog didn't open");
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations1"), button));
+    QVERIFY2(drive.done(), qPrintable(drive.failure()));
 }
 
 void TestStationDialogKeys::keysPressTheFocusedButton_data()

@@ -2,7 +2,7 @@
 // Typing opens the cell with its ellipsis button and refuses every character with the beep.
 
 #include "MainDataModule.h"
-#include "pages_frameFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -12,36 +12,24 @@
 #include <db/Field.h>
 #include <ui/DBGrid.h>
 #include <ui/GridCellEdit.h>
-#include <ui/ProgramFonts.h>
-
-using namespace frametest;
 
 class TestStationNumberCell : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void typedCharactersAreRefused_data();
     void typedCharactersAreRefused();
 
 private:
-    DemoDatabase m_database;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
-
-void TestStationNumberCell::initTestCase()
-{
-    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
-}
 
 void TestStationNumberCell::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindowFixture>();
     QString error;
     QVERIFY2(m_window->open(&error), qPrintable(error));
 }
@@ -68,15 +56,15 @@ void TestStationNumberCell::typedCharactersAreRefused()
     QFETCH(QString, grid);
     QFETCH(QString, table);
     if (page != 0)
-        m_window->showPage(page);
-    m_window->setEditMode(true);
+        QVERIFY(m_window->showPage(page));
+    QVERIFY(m_window->setEditMode(true));
     auto* stations = m_window->find<ui::DBGrid>(qPrintable(grid));
     QVERIFY(stations);
     db::DataSet* dataSet = stations->dataSet();
     QTRY_VERIFY(dataSet && !dataSet->isEmpty());
     const int column = stations->columnOf("STATION_NAME");
     // The date cell first, then Left: a click on the current cell would open its editor itself.
-    clickCell(stations, 0, stations->columnOf("DATE"));
+    QVERIFY(clickCell(stations, 0, stations->columnOf("DATE")));
     QTRY_COMPARE(dataSet->currentRow(), 0);
     QTest::keyClick(stations, Qt::Key_Left);
     QCOMPARE(stations->currentIndex().column(), column);
@@ -97,7 +85,7 @@ void TestStationNumberCell::typedCharactersAreRefused()
     QTRY_VERIFY(!stations->cellEditor());
     QCOMPARE(dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(dataSet->field("STATION_NAME")->asString(), name);
-    QCOMPARE(m_database.value(QStringLiteral("SELECT STATION_NAME FROM %1 WHERE ID = ?").arg(table), {id})
+    QCOMPARE(m_window->stored(QStringLiteral("SELECT STATION_NAME FROM %1 WHERE ID = ?").arg(table), {id})
                  .toString(),
              name);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// velmar-db run as a real process, and the files it writes read back: zip entries through
-// libzip, CSV lines split as RFC 4180 says.
+// velmar-db and velmar-report run as real processes, and the files they write read back: zip
+// entries through libzip, CSV lines split as RFC 4180 says.
 
 #include <QByteArray>
 #include <QFile>
@@ -24,17 +24,19 @@ struct Result
     QString err;
 };
 
-inline Result velmarDb(const QStringList& arguments, const QString& workingDir = {})
+inline Result run(const QString& program, const QStringList& arguments, const QString& workingDir = {},
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(VELMAR_DB_TOOL), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     Result result;
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
-        result.err = QStringLiteral("velmar-db did not finish normally");
+        result.err = program + QStringLiteral(" did not finish normally");
         return result;
     }
     result.exitCode = process.exitCode();
@@ -43,7 +45,33 @@ inline Result velmarDb(const QStringList& arguments, const QString& workingDir =
     return result;
 }
 
+inline Result velmarDb(const QStringList& arguments, const QString& workingDir = {})
+{
+    return run(QStringLiteral(VELMAR_DB_TOOL), arguments, workingDir);
+}
+
 // Every entry of a zip archive by name; empty when the archive can't be read.
+// The Unix file modes the archive's entries unpack with, by name.
+inline QMap<QString, int> unzipModes(const QString& path)
+{
+    QMap<QString, int> modes;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return modes;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX)
+            modes.insert(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)),
+                         int(attributes >> 16) & 07777);
+    }
+    zip_discard(zip);
+    return modes;
+}
+
 inline QMap<QString, QByteArray> unzip(const QString& path)
 {
     QMap<QString, QByteArray> entries;
