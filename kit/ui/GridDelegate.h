@@ -27,11 +27,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // Writes what the user changed in `editor` into the field; throws as the field does, and
-    // again at every later write while the refused text is unchanged.
+    // Writes what the user changed in `editor` into the field; throws as the field does.
     void writeEditor(QWidget* editor, const QModelIndex& index) const;
-    // Whether `editor` holds a text that its field refused.
-    static bool holdsRefusedText(const QWidget* editor);
 
     // The editor open now, if any, and its cell.
     QWidget* openEditor() const { return m_editor; }
@@ -42,9 +39,6 @@ public:
 protected:
     // Another window taking the focus for a while (an error box, a dialog, a menu) neither
     // hands the text over nor closes the editor: it is there again when the focus comes back.
-    bool eventFilter(QObject* object, QEvent* event) override;
-
-protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
