@@ -87,7 +87,12 @@ FROM
     declareField(dtsSeasons, QStringLiteral("TILL_DATE"), FieldType::Date)
         .label(QStringLiteral("Till"))
         .display(QStringLiteral("dd.mm.yyyy"));
-    declareField(dtsSeasons, QStringLiteral("SEASON"), FieldType::SmallInt).hidden();
+    // The row is found again by SEASON_ID and SEASON (refresh, update, delete), so a new season
+    // takes a number before the post instead of leaving it to the database's trigger; SEASON_ID
+    // alone keeps the key unique, and 0 tells the season was not numbered.
+    declareField(dtsSeasons, QStringLiteral("SEASON"), FieldType::SmallInt)
+        .hidden()
+        .initial(QStringLiteral("0"));
     dsSeasons = newDataSource(QStringLiteral("dsSeasons"), dtsSeasons);
 
     // --- dtsStations: the visits dated within the current season ---

@@ -61,7 +61,9 @@
  *   A count's ABUNDANCE (and likewise BIOMASS) derives from its details: whenever the count is
  *   stored, or one of its details is stored or deleted, it becomes the sum of the values of its
  *   details stored under its present TAXON, as soon as at least one of them holds a value. While
- *   none does (no details, or all empty), the count keeps the value that was written to it.
+ *   none does (no details, or all empty), the count keeps the value that was written to it;
+ *   when the last value among them is deleted or cleared, the total becomes 0, the value a new
+ *   count starts with.
  *   Details stored under an earlier taxon of the count take no part until that taxon is set back.
  *
  * Chart procedures.
@@ -356,20 +358,23 @@ CREATE TRIGGER DETAILS_PL_AIUD FOR DETAILS_PL
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
-    /* Storing the count again lets PLANKTON_BIU derive its totals. */
+    /* Storing the count again lets PLANKTON_BIU derive its totals. A value that leaves the
+       count's present taxon (deleted, cleared or moved) first resets that total to 0, so that
+       with no value left the count doesn't keep a sum that still includes it. */
     IF (INSERTING) THEN
     BEGIN
         IF (NEW.ABUNDANCE IS NOT NULL OR NEW.BIOMASS IS NOT NULL) THEN
             UPDATE PLANKTON SET TAXON = TAXON WHERE ID = NEW.PARENT;
     END
-    ELSE IF (UPDATING) THEN
-    BEGIN
-        UPDATE PLANKTON SET TAXON = TAXON WHERE ID = NEW.PARENT;
-        IF (OLD.PARENT <> NEW.PARENT) THEN
-            UPDATE PLANKTON SET TAXON = TAXON WHERE ID = OLD.PARENT;
-    END
     ELSE
-        UPDATE PLANKTON SET TAXON = TAXON WHERE ID = OLD.PARENT;
+    BEGIN
+        UPDATE PLANKTON
+        SET ABUNDANCE = IIF(OLD.ABUNDANCE IS NOT NULL AND TAXON = OLD.PARENT_TAXON, 0, ABUNDANCE),
+            BIOMASS = IIF(OLD.BIOMASS IS NOT NULL AND TAXON = OLD.PARENT_TAXON, 0, BIOMASS)
+        WHERE ID = OLD.PARENT;
+        IF (UPDATING AND NEW.PARENT <> OLD.PARENT) THEN
+            UPDATE PLANKTON SET TAXON = TAXON WHERE ID = NEW.PARENT;
+    END
 END^
 
 CREATE TRIGGER YEARS_BI FOR YEARS

@@ -56,7 +56,9 @@ ui::GridColumn stationNumberColumn()
         .setFixedWidth(48)
         .setFooterCount(QStringLiteral("ID"))
         .setFooterAlignment(Qt::AlignRight | Qt::AlignVCenter)
-        .setCellButton(true);
+        .setCellButton(true)
+        // The database makes the name from number and letter: the dialog sets them, typing can't.
+        .setReadOnly(true);
 }
 
 } // namespace pagecontrols

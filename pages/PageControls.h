@@ -35,7 +35,7 @@ ui::DBGrid* grid(QWidget* parent, const char* name, db::DataSource* source);
 // The columns of a date-window grid (seasons, years): the year, then the first and last day.
 QList<ui::GridColumn> dateWindowColumns();
 // The "No." column of a stations grid: the station's name with a count of the rows below it,
-// and the cell button that opens the station dialog in edit mode.
+// read-only, with the cell button that opens the station dialog in edit mode.
 ui::GridColumn stationNumberColumn();
 
 } // namespace pagecontrols

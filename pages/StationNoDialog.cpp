@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <db/DataSet.h>
 #include <db/DataSource.h>
@@ -34,7 +35,8 @@ QPushButton* placeButton(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(233, top, 75, 25);
-    button->setAutoDefault(false);
+    // A focused button takes Enter itself; elsewhere Enter goes to the default button, OK.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -56,8 +58,7 @@ TdlgStationNo::TdlgStationNo(QWidget* parent)
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 209, 114);
 
-    // Created in tab order. Of the two labels with the letter D the date's is registered first,
-    // so Alt+D reaches the date.
+    // Created in tab order, which decides where a shared accelerator goes (eventFilter).
     edtNo = placeEdit<ui::DBEdit>(this, "edtNo", 40, 24, 65);
     edtIdx = placeEdit<ui::DBEdit>(this, "edtIdx", 160, 24, 41);
     edtDate = placeEdit<ui::DBDateEdit>(this, "edtDate", 48, 56, 121);
@@ -88,6 +89,8 @@ QLabel* TdlgStationNo::addLabel(const QString& text, QWidget* buddy, int left, i
     label->setBuddy(buddy);
     label->move(left, top);
     label->adjustSize();
+    label->installEventFilter(this);
+    m_labels.append(label);
     return label;
 }
 
@@ -142,6 +145,17 @@ void TdlgStationNo::showError(const std::exception& error)
 
 bool TdlgStationNo::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt hands a shared accelerator to each of its labels in turn; here it always reaches the
+    // first one's edit ("&Date:" before "&Depth:").
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (QLabel* label : std::as_const(m_labels)) {
+            if (QKeySequence::mnemonic(label->text()) == key && label->buddy()) {
+                label->buddy()->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         BitBtn2->click();

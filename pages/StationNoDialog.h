@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <db/DataSet.h>
 #include <exception>
@@ -62,6 +63,7 @@ private:
     void showError(const std::exception& error);
 
     QPointer<db::DataSet> m_dataSet;
+    QList<QLabel*> m_labels; // in tab order
 };
 
 // Lets the user edit the current record of `source` (STATION, ST_CHAR, STATION_NAME, DATE,

@@ -188,7 +188,8 @@ public:
     bool post();
     void cancel(); // drops the edit buffer (a new row leaves); a row lock stays
     bool remove(); // deletes the current row (cancels an insert)
-    // Re-reads the current row with the refresh statement; then afterRefresh.
+    // Re-reads the current row with the refresh statement; then afterRefresh, and afterScroll
+    // when the row was dropped (RefreshDeletedRecord) and another one became current.
     void refresh();
     // Runs the selection again and returns to the row it was on (by its position). Details
     // follow as after an open. Also what refresh() does without a refresh statement.

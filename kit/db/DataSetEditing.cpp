@@ -262,6 +262,9 @@ bool DataSet::post()
     else
         d->notifyData();
     emit afterPost();
+    // The refresh dropped the row: another one is current, which is a move like any other.
+    if (!kept && d->current >= 0)
+        emit afterScroll();
     d->notifyDetails(false);
     if (d->detailConditions.testFlag(DetailCondition::ForceMasterRefresh))
         if (DataSet* m = master(); m && m->isActive())
@@ -387,6 +390,8 @@ void DataSet::refresh()
     else
         d->notifyData();
     emit afterRefresh();
+    if (!kept && d->current >= 0)
+        emit afterScroll();
     d->notifyDetails(false);
 }
 

@@ -366,11 +366,10 @@ QVariant Field::converted(const QVariant& value) const
             throw Error(tr("'%1' is too long for field '%2': it holds at most %3 characters")
                             .arg(text, label)
                             .arg(m_size));
-        for (QChar c : text)
-            if (!fb::win1251::canEncode(c))
-                throw Error(tr("Field '%1' can't hold the character '%2': the database stores text in the "
-                               "Windows-1251 character set")
-                                .arg(label, QString(c)));
+        if (const qsizetype at = fb::win1251::firstUnencodable(text); at >= 0)
+            throw Error(tr("Field '%1' can't hold the character '%2': the database stores text in the "
+                           "Windows-1251 character set")
+                            .arg(label, fb::win1251::characterAt(text, at)));
         if (m_emptyStringAsNull && text.isEmpty())
             return {};
         return QVariant(text);

@@ -52,17 +52,32 @@ const ReverseTable& reverse()
 
 QString describeCharacter(const QString& text, qsizetype at)
 {
-    char32_t code = text.at(at).unicode();
-    QString shown = text.mid(at, 1);
-    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
-        shown = text.mid(at, 2);
-    }
+    const QString shown = characterAt(text, at);
+    const char32_t code =
+        shown.size() == 2 ? QChar::surrogateToUcs4(shown.at(0), shown.at(1)) : shown.at(0).unicode();
     return QStringLiteral("\"%1\" (U+%2)")
         .arg(shown, QString::number(code, 16).toUpper().rightJustified(4, u'0'));
 }
 
 } // namespace
+
+QString characterAt(const QString& text, qsizetype at)
+{
+    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return text.mid(at, 2);
+    return text.mid(at, 1);
+}
+
+qsizetype firstUnencodable(const QString& text)
+{
+    const auto& table = reverse().bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c != 0 && table[c] == 0)
+            return i;
+    }
+    return -1;
+}
 
 bool canEncode(QChar c)
 {
@@ -71,12 +86,7 @@ bool canEncode(QChar c)
 
 bool canEncode(const QString& text)
 {
-    const auto& table = reverse().bytes;
-    for (QChar c : text) {
-        if (c.unicode() != 0 && table[c.unicode()] == 0)
-            return false;
-    }
-    return true;
+    return firstUnencodable(text) < 0;
 }
 
 QByteArray encode(const QString& text, const QString& what)

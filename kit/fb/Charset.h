@@ -18,6 +18,10 @@ inline QString decode(const QByteArray& bytes)
 }
 bool canEncode(QChar c);
 bool canEncode(const QString& text);
+// Where the first character without a WIN1251 code starts in `text`; -1 when every one has one.
+qsizetype firstUnencodable(const QString& text);
+// The whole character that starts at `at`: both halves of a surrogate pair (an emoji), else one.
+QString characterAt(const QString& text, qsizetype at);
 
 } // namespace win1251
 } // namespace fb

@@ -1,6 +1,7 @@
 #include "DBGrid.h"
 
 #include "DataErrors.h"
+#include "GridAccessible.h"
 #include "GridColumnWidths.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -35,6 +36,7 @@ DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_delegate(new GridDelegate(m_model, this)),
       m_titleHeader(new GridTitleHeader(this)), m_indicator(new GridIndicatorHeader(this))
 {
+    GridAccessible::install();
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
     setModel(m_model);
@@ -245,17 +247,15 @@ void DBGrid::followDataSet()
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (!m_following && current.isValid() && previous.isValid() && current.row() != previous.row() &&
-        !handOverOpenEditor(previous)) {
-        // A text the field refuses keeps the grid on its row, the text in its editor for the
-        // correction: moving on would store the row without it.
-        QMetaObject::invokeMethod(this, &DBGrid::returnToRefusedText, Qt::QueuedConnection);
-        return;
-    }
     QTableView::currentChanged(current, previous); // closes (and commits) the previous editor
     m_indicator->viewport()->update();
     if (current.isValid())
         m_lastColumn = current.column();
+    if (!m_following && current.isValid() && m_delegate->openEditor() &&
+        m_delegate->openEditorIndex() != current) {
+        keepRefusedEditor(true);
+        return;
+    }
     if (m_following || !current.isValid() || m_movePending)
         return;
     const db::DataSet* ds = dataSet();
@@ -319,38 +319,44 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(index, trigger, event);
 }
 
-bool DBGrid::handOverOpenEditor(const QModelIndex& index)
-{
-    QWidget* editor = m_delegate->openEditor();
-    if (!editor)
-        return true;
-    // Refused when the focus left it for the move, and reported then.
-    if (GridDelegate::holdsRefusedText(editor))
-        return false;
-    try {
-        m_delegate->writeEditor(editor, index);
-    } catch (const std::exception& e) {
-        report(e);
-        return false;
-    }
-    return true;
-}
-
-void DBGrid::returnToRefusedText()
-{
-    followDataSet();
-    if (QWidget* editor = m_delegate->openEditor())
-        editor->setFocus(Qt::OtherFocusReason);
-}
-
 void DBGrid::closeOpenEditor(bool commit)
 {
     if (QWidget* editor = m_delegate->openEditor()) {
-        // A refused text was reported when the focus left the editor.
-        if (commit && !GridDelegate::holdsRefusedText(editor))
+        if (commit)
             commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache && GridDelegate::hasPendingText(editor)) {
+        // Focus that left the grid is the leave rule's business, which closes the editor itself.
+        keepRefusedEditor(owns(QApplication::focusWidget()));
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::keepRefusedEditor(bool focus)
+{
+    // The editor kept a refused text: back to its cell, and its focus, from the event loop (this
+    // runs inside the selection's change notification or the editor's focus change). Queued
+    // together, so that both have happened when the focus is back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, focus] {
+            const QModelIndex cell = m_delegate->openEditorIndex();
+            if (!cell.isValid())
+                return;
+            if (currentIndex() != cell) {
+                QScopedValueRollback following(m_following, true);
+                setCurrentIndex(cell);
+            }
+            if (QWidget* editor = m_delegate->openEditor(); editor && focus)
+                editor->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 // --- focus ---
@@ -549,13 +555,39 @@ void DBGrid::updateGeometries()
 
 void DBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    // A hidden grid has no height of its own yet (a window still being set up behind the splash,
+    // a page not shown): scrolled now, the row would end up above the rows shown later.
+    if (!isVisible()) {
+        m_scrollPending = true;
+        return;
+    }
     QTableView::scrollTo(index, hint);
     if (!m_footer || m_footer->isHidden() || !index.isValid())
         return;
-    const int limit = viewport()->height() - m_footer->height();
+    const int limit = viewport()->height() - m_footer->height() - 1; // the last line above it
     const QRect cell = visualRect(index);
-    if (cell.bottom() > limit)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.bottom() - limit);
+    // Clear of the footer, but never by moving the row's top out of sight.
+    const int by = qMin(cell.bottom() - limit, cell.top());
+    if (by > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (!m_scrollPending)
+        return;
+    // Once the layouts have given the grid its size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_scrollPending || !isVisible())
+                return;
+            m_scrollPending = false;
+            if (currentIndex().isValid())
+                scrollTo(currentIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void DBGrid::applyFontMetrics()

@@ -39,7 +39,10 @@ class GridTitleHeader;
 // forbids editing and Ctrl+Delete. An editor starts with the field's edit text and refuses
 // characters the field can't hold (beep); the first change starts the edit of the row; the
 // text reaches the field when the editor closes, when the row is posted (updateRecord), and
-// when the grid loses the focus.
+// when the grid loses the focus. A text the field refuses stays in the open editor, and the
+// current cell stays there, until it is corrected or given up with Esc; each try to hand it
+// over (Enter, a move, Save) reports the refusal once, and another window taking the focus
+// meanwhile (the error box) leaves the editor as it is.
 //
 // Keys: Tab moves between columns, Ctrl+Delete deletes the current row after the question
 // "Удалить запись?" (OK/Cancel), Ctrl+F opens the search dialog.
@@ -49,6 +52,9 @@ class GridTitleHeader;
 // window, after the grid has handed the editor's text to the field and cancelled a new row
 // the user left untouched, so that a leave rule connected to exited() can cancel what is
 // left. Focus going to another window (a dialog, a message box) is no leave.
+//
+// Assistive technology reads the grid as a table of titles and cells whose last child is the
+// footer row with the texts it shows (GridAccessible).
 //
 // Errors: a failure of the grid's own work on the data (writing a cell, moving, deleting,
 // reading more rows, a footer's figures) is emitted as errorOccurred(), as every data control
@@ -113,7 +119,8 @@ public:
     // The cell editor open now, if any.
     QWidget* cellEditor() const;
 
-    // Keeps the cell clear of the footer too.
+    // Keeps the cell clear of the footer too. A hidden grid scrolls to its current row when it
+    // is shown, so that it always shows the current row.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
@@ -130,7 +137,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // An editor whose text the field refused stays open (Esc gives the text up).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
@@ -140,8 +150,7 @@ private:
     void moveDataSetToCurrentRow();
     void settlePendingMove();
     void closeOpenEditor(bool commit);
-    bool handOverOpenEditor(const QModelIndex& index);
-    void returnToRefusedText();
+    void keepRefusedEditor(bool focus);
     void applyMode();
     void fitColumns();
     void layoutFooter();
@@ -164,7 +173,8 @@ private:
     bool m_focusInside = false;
     bool m_following = false;
     bool m_movePending = false;
-    int m_lastColumn = 0; // kept across a reset of the model (a new row, a re-read)
+    bool m_scrollPending = false; // asked to scroll while hidden
+    int m_lastColumn = 0;         // kept across a reset of the model (a new row, a re-read)
 };
 
 } // namespace ui

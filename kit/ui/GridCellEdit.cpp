@@ -9,7 +9,7 @@ namespace ui {
 GridCellEdit::GridCellEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_refused = false; });
+    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
 }
 
 bool GridCellEdit::acceptsText(const QString& text) const
@@ -27,8 +27,8 @@ void GridCellEdit::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typing && !acceptsText(text)) {
-        QApplication::beep();
+    if (typing && (isReadOnly() || !acceptsText(text))) {
+        emit inputRejected();
         event->accept();
         return;
     }

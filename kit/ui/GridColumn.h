@@ -112,7 +112,8 @@ public:
         return *this;
     }
 
-    // A read-only column shows an editor (and its cell button) but writes nothing.
+    // A read-only column shows an editor (and its cell button) but writes nothing; typed
+    // characters are refused with the beep.
     bool isReadOnly() const { return m_readOnly; }
     GridColumn& setReadOnly(bool readOnly)
     {

@@ -3,7 +3,6 @@
 #include "GridCellEdit.h"
 #include "GridModel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <db/DataSet.h>
@@ -14,6 +13,8 @@ namespace ui {
 namespace {
 
 const char* const InitialKeyProperty = "gridInitialKey";
+const char* const RefusalReportedProperty = "gridRefusalReported";
+const char* const EditStartFailedProperty = "gridEditStartFailed";
 
 int indexOfKey(const QComboBox* combo, const QVariant& key)
 {
@@ -53,6 +54,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* self = const_cast<GridDelegate*>(this);
         connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
         m_editor = combo;
+        m_editorIndex = index;
         return combo;
     }
     auto* edit = new GridCellEdit(parent);
@@ -72,16 +74,43 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     connect(edit, &GridCellEdit::buttonPressed, self,
             [self, column] { emit self->cellButtonPressed(column); });
     // The first change the user makes starts the edit of the row, so that the navigator's
-    // Save is offered and takes the text (updateRecord).
+    // Save is offered and takes the text (updateRecord). When that fails, the typed text stays
+    // and the next try is its hand-over (Enter, Save, a move), not every key.
     connect(edit, &QLineEdit::textEdited, self, [self, edit, column] {
-        if (self->m_model->beginEdit())
+        if (edit->property(EditStartFailedProperty).toBool())
             return;
-        if (const db::Field* f = self->m_model->field(column))
-            edit->setText(f->editText());
-        edit->setModified(false);
+        switch (self->m_model->beginEdit()) {
+        case GridModel::EditStart::Started:
+            return;
+        case GridModel::EditStart::Failed:
+            edit->setProperty(EditStartFailedProperty, true);
+            return;
+        case GridModel::EditStart::Refused:
+            if (const db::Field* f = self->m_model->field(column))
+                edit->setText(f->editText());
+            edit->setModified(false);
+            return;
+        }
     });
     m_editor = edit;
+    m_editorIndex = index;
     return edit;
+}
+
+bool GridDelegate::hasPendingText(const QWidget* editor)
+{
+    const auto* edit = qobject_cast<const GridCellEdit*>(editor);
+    return edit && edit->isModified() && !edit->isReadOnly();
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
@@ -103,7 +132,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         combo->setProperty(InitialKeyProperty, value);
         return;
     }
-    if (auto* edit = qobject_cast<GridCellEdit*>(editor)) {
+    // The row changed elsewhere: an editor shows it, unless it holds text the user typed.
+    if (auto* edit = qobject_cast<GridCellEdit*>(editor); edit && !hasPendingText(edit)) {
         edit->setText(field->editText());
         edit->setModified(false);
     }
@@ -114,7 +144,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
     try {
         writeEditor(editor, index);
     } catch (const std::exception& e) {
-        m_model->reportError(e);
+        // One action of the user can hand the text over more than once (Down first takes the
+        // focus from the editor, then moves the current cell): its refusal is reported once.
+        if (editor->property(RefusalReportedProperty).toBool())
+            return;
+        const QPointer<QWidget> alive(editor);
+        m_model->reportError(e); // an error box runs a loop of its own
+        if (!alive)
+            return;
+        editor->setProperty(RefusalReportedProperty, true);
+        QMetaObject::invokeMethod(
+            editor, [editor] { editor->setProperty(RefusalReportedProperty, QVariant()); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -134,45 +175,13 @@ void GridDelegate::writeEditor(QWidget* editor, const QModelIndex& index) const
         return;
     }
     if (auto* edit = qobject_cast<GridCellEdit*>(editor)) {
-        if ((!edit->isModified() && !edit->isRefused()) || edit->isReadOnly())
+        if (!hasPendingText(edit))
             return;
+        // A refused text stays marked as pending: the editor keeps it for the user to correct,
+        // and the grid doesn't close the editor over it.
+        m_model->writeText(index.column(), edit->text());
         edit->setModified(false);
-        try {
-            m_model->writeText(index.column(), edit->text());
-        } catch (...) {
-            // The editor keeps the text for the user to correct; it is never stored without it.
-            edit->setRefused(true);
-            throw;
-        }
-        edit->setRefused(false);
     }
-}
-
-bool GridDelegate::holdsRefusedText(const QWidget* editor)
-{
-    const auto* edit = qobject_cast<const GridCellEdit*>(editor);
-    return edit && edit->isRefused();
-}
-
-bool GridDelegate::eventFilter(QObject* object, QEvent* event)
-{
-    auto* edit = qobject_cast<GridCellEdit*>(object);
-    if (!edit || event->type() != QEvent::FocusOut)
-        return QStyledItemDelegate::eventFilter(object, event);
-    // Another window taking the focus for a while, the error box about the text among them,
-    // is no leave of the cell.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (edit->isRefused() && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-        return false;
-    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (w == edit)
-            return false; // the focus moves within the editor
-    // Qt would write the text and close the editor: a text the field refuses is reported
-    // here, once, and stays in the open editor for the correction.
-    emit commitData(edit);
-    if (edit->isRefused())
-        return false;
-    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -11,7 +11,8 @@ class GridModel;
 // (as many rows as the column declares; choosing sets the key field), a GridCellEdit for every
 // other column (starting with the field's edit text, refusing characters the field can't hold,
 // with the column's ellipsis button). An editor writes only what the user changed, so opening
-// and leaving a cell doesn't start an edit of the row.
+// and leaving a cell doesn't start an edit of the row; a text the field refuses stays in the
+// editor, still to be handed over.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -26,16 +27,18 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // Writes what the user changed in `editor` into the field; throws as the field does, and
-    // again at every later write while the refused text is unchanged.
+    // Writes what the user changed in `editor` into the field; throws as the field does.
     void writeEditor(QWidget* editor, const QModelIndex& index) const;
-    // Whether `editor` holds a text that its field refused.
-    static bool holdsRefusedText(const QWidget* editor);
 
-    // The editor open now, if any.
+    // The editor open now, if any, and its cell.
     QWidget* openEditor() const { return m_editor; }
+    QModelIndex openEditorIndex() const { return m_editor ? QModelIndex(m_editorIndex) : QModelIndex(); }
+    // Whether `editor` holds typed text its field hasn't taken: refused when it was handed over.
+    static bool hasPendingText(const QWidget* editor);
 
 protected:
+    // Another window taking the focus for a while (an error box, a dialog, a menu) neither
+    // hands the text over nor closes the editor: it is there again when the focus comes back.
     bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
@@ -45,6 +48,7 @@ signals:
 private:
     GridModel* m_model;
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editorIndex;
 };
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "GridModel.h"
 #include "GridPainting.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPainter>
 #include <db/DataSet.h>
@@ -56,6 +57,19 @@ bool GridFooter::hasCells() const
     return false;
 }
 
+int GridFooter::cellCount() const
+{
+    return int(m_model->columns().size());
+}
+
+QString GridFooter::label() const
+{
+    for (const GridColumn& c : m_model->columns())
+        if (c.footerKind() == FooterKind::Text)
+            return c.footerText();
+    return {};
+}
+
 Qt::Alignment GridFooter::alignment(int column) const
 {
     if (column < 0 || column >= m_model->columns().size())
@@ -86,6 +100,10 @@ void GridFooter::recalculate()
     if (texts != m_texts) {
         m_texts = texts;
         update();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::VisibleDataChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 

@@ -29,6 +29,9 @@ public:
     bool hasCells() const;
     // The text of a column's footer cell as last worked out.
     QString text(int column) const { return m_texts.value(column); }
+    int cellCount() const;
+    // The first fixed text among the cells ("Total:"), which names the row; empty when none.
+    QString label() const;
     Qt::Alignment alignment(int column) const;
     // Works the figures out now (normally scheduled on its own).
     void recalculate();

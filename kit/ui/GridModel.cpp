@@ -299,15 +299,26 @@ bool GridModel::writeLookupKey(int column, const QVariant& key)
     return true;
 }
 
-bool GridModel::beginEdit()
+GridModel::EditStart GridModel::beginEdit()
 {
     if (!activeDataSet())
-        return false;
+        return EditStart::Refused;
     try {
-        return m_source->edit();
-    } catch (const std::exception& e) {
-        reportError(e);
-        return false;
+        return m_source->edit() ? EditStart::Started : EditStart::Refused;
+    } catch (const std::exception&) {
+        // The caller is an editor's own key handling: the error box, a modal loop, must not run
+        // inside it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure = std::current_exception()] {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& e) {
+                    reportError(e);
+                }
+            },
+            Qt::QueuedConnection);
+        return EditStart::Failed;
     }
 }
 

@@ -68,8 +68,15 @@ public:
     bool writeLookupKey(int column, const QVariant& key);
 
     // The user began to change a cell: the data source starts the edit of the current row, as
-    // typing into a data control does. False (the failure reported) when it can't.
-    bool beginEdit();
+    // typing into a data control does. Refused: a rule or a read-only dataset said no, silently;
+    // Failed: an error (a row another user has locked), reported from the event loop.
+    enum class EditStart
+    {
+        Started,
+        Refused,
+        Failed
+    };
+    EditStart beginEdit();
 
     // The font colour of a row's cells, computed from the row's values (read with
     // Field::value(row), without moving the dataset); an invalid colour keeps the grid's own.

@@ -33,6 +33,8 @@ public:
     void execute(const QString& sql);
 
     fb::Attachment& attachment() { return m_attachment; }
+    // Where the database is, for a connection of another user.
+    const fb::ConnectionParams& params() const { return m_database.params(); }
 
 private:
     TempDatabase m_database;
