@@ -1,6 +1,7 @@
 // fb_peer DATABASE insert ID TEXT   inserts a row into T and commits
 // fb_peer DATABASE text ID          prints the text of row ID (read committed)
 // fb_peer DATABASE root             prints the engine root this process uses
+// fb_peer DATABASE hold             attaches, prints "held" and stays until its input ends
 // Exit code 0 on success; the error text goes to stderr.
 #include "fb/Attachment.h"
 #include "fb/Engine.h"
@@ -10,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <iostream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -18,7 +21,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() < 3) {
-        err << "usage: fb_peer DATABASE insert ID TEXT | text ID | root\n";
+        err << "usage: fb_peer DATABASE insert ID TEXT | text ID | root | hold\n";
         return 2;
     }
     try {
@@ -32,7 +35,14 @@ int main(int argc, char** argv)
         params.database = args[1];
         params.password = QStringLiteral("plumbline");
         fb::Attachment attachment = fb::Attachment::attach(params);
-        if (command == u"insert" && args.size() == 5) {
+        if (command == u"hold") {
+            fb::Transaction read(attachment, fb::TransactionOptions().setReadOnly(true));
+            read.start();
+            out << "held" << Qt::endl;
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+        } else if (command == u"insert" && args.size() == 5) {
             fb::Transaction write(attachment);
             fb::Statement insert(attachment, write, QStringLiteral("INSERT INTO T (ID, S) VALUES (?, ?)"));
             insert.execute(write, {args[3].toInt(), args[4]});
