@@ -81,12 +81,14 @@ int main(int argc, char* argv[])
         QStringLiteral("Make the demo collection N times larger (1 to %1), for benchmarks; implies --demo.")
             .arg(dbtool::DemoGenerator::maxScale),
         QStringLiteral("N"));
-    const QCommandLineOption userOption(QStringLiteral("user"),
-                                        QStringLiteral("Database user name (default SYSDBA)."),
-                                        QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
-    const QCommandLineOption passwordOption(QStringLiteral("password"),
-                                            QStringLiteral("Database password, for a server connection."),
-                                            QStringLiteral("PASSWORD"));
+    const QCommandLineOption userOption(
+        QStringLiteral("user"), QStringLiteral("Database user name (default: ISC_USER, else SYSDBA)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"),
+        QStringLiteral("Database password, for a server connection (default: ISC_PASSWORD, else the "
+                       "program's own)."),
+        QStringLiteral("PASSWORD"));
     parser.addOptions({demoOption, scaleOption, userOption, passwordOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -112,8 +114,11 @@ int main(int argc, char* argv[])
                                   .arg(dbtool::DemoGenerator::maxScale)
                                   .arg(parser.value(scaleOption)));
     }
-    options.user = parser.value(userOption);
-    options.password = parser.value(passwordOption);
+    fb::ConnectionParams login;
+    login.password = QStringLiteral("plumbline");
+    fb::applyLoginEnvironment(login);
+    options.user = parser.isSet(userOption) ? parser.value(userOption) : login.user;
+    options.password = parser.isSet(passwordOption) ? parser.value(passwordOption) : login.password;
     const QString file = args.at(1);
 
     try {
