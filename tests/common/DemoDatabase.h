@@ -56,9 +56,12 @@ public:
         const QString part = file + QStringLiteral(".part");
         QFile::remove(part);
         QProcess tool;
-        tool.start(QStringLiteral(VELMAR_DB_TOOL), {QStringLiteral("create"), part, QStringLiteral("--demo")});
-        if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-            throw fb::Error(QStringLiteral("velmar-db failed: ") + QString::fromLocal8Bit(tool.readAllStandardError()));
+        tool.start(QStringLiteral(VELMAR_DB_TOOL),
+                   {QStringLiteral("create"), part, QStringLiteral("--demo")});
+        if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit ||
+            tool.exitCode() != 0)
+            throw fb::Error(QStringLiteral("velmar-db failed: ") +
+                            QString::fromLocal8Bit(tool.readAllStandardError()));
         if (!QFile::rename(part, file))
             throw fb::Error(QStringLiteral("Can't move the demo database into place"));
         return file;
