@@ -2,6 +2,8 @@
 
 #include "DatabaseBuilder.h"
 #include "DemoGenerator.h"
+#include "Login.h"
+#include "ExchangeCommands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,11 +62,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmar-db"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && exchange::ExchangeCommands::handles(arguments.at(1)))
+        exchange::ExchangeCommands::exit(exchange::ExchangeCommands::run(arguments.mid(1)));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Makes a new Velmar database file: the schema, the reference lists (taxa, sediments,\n"
-                       "samplers, station coordinates) and, if asked, a demo collection."));
+                       "samplers, station coordinates) and, if asked, a demo collection.\n"
+                       "Other commands: export dwca, export matrix, import plankton, backup, restore;\n"
+                       "'velmar-db COMMAND --help' tells more."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("create"),
                                  QStringLiteral("The command: create a new database."));
@@ -115,10 +122,10 @@ int main(int argc, char* argv[])
                                   .arg(parser.value(scaleOption)));
     }
     fb::ConnectionParams login;
-    login.password = QStringLiteral("plumbline");
-    fb::applyLoginEnvironment(login);
-    options.user = parser.isSet(userOption) ? parser.value(userOption) : login.user;
-    options.password = parser.isSet(passwordOption) ? parser.value(passwordOption) : login.password;
+    dbtool::applyLogin(login, parser.isSet(userOption) ? std::optional(parser.value(userOption)) : std::nullopt,
+                       parser.isSet(passwordOption) ? std::optional(parser.value(passwordOption)) : std::nullopt);
+    options.user = login.user;
+    options.password = login.password;
     const QString file = args.at(1);
 
     try {

@@ -37,6 +37,8 @@ detail::Disposer<Firebird::IXpbBuilder> parameterBlock(const ConnectionParams& p
         dpb.p->insertInt(&st, isc_dpb_sql_dialect, p.dialect);
         if (!create && p.makeReadOnly)
             dpb.p->insertInt(&st, isc_dpb_set_db_readonly, 1);
+        if (p.pageBuffers > 0)
+            dpb.p->insertInt(&st, isc_dpb_num_buffers, p.pageBuffers);
         if (create) {
             dpb.p->insertInt(&st, isc_dpb_page_size, 8192);
             dpb.p->insertInt(&st, isc_dpb_force_write, p.forcedWrites ? 1 : 0);

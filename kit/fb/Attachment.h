@@ -26,6 +26,9 @@ struct ConnectionParams
     // Used by attach(): puts the database into read-only mode for good (the engine needs the
     // database to itself for that).
     bool makeReadOnly = false;
+    // Pages this connection keeps in its cache; 0 leaves the engine's default. A bulk load with a
+    // cache that holds the pages it touches writes each page once, at commit, not again and again.
+    int pageBuffers = 0;
 };
 
 // Firebird's convention for its tools: ISC_USER and ISC_PASSWORD, when set and not empty, give

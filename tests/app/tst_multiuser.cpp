@@ -38,6 +38,8 @@ private slots:
     void twoUsersOnOneSample();
     void databaseToolWorksThroughTheServer_data();
     void databaseToolWorksThroughTheServer();
+    void exchangeCommandsWorkThroughTheServer_data();
+    void exchangeCommandsWorkThroughTheServer();
     void refusedConnectionShowsTheDatabasesMessage_data();
     void refusedConnectionShowsTheDatabasesMessage();
     void serverGoingAwayLosesNothing();
@@ -239,6 +241,31 @@ void TestMultiUser::databaseToolWorksThroughTheServer()
 
     // An existing database is never overwritten, on a server either.
     QCOMPARE(runTool({QStringLiteral("create"), connection}, &output), 1);
+}
+
+void TestMultiUser::exchangeCommandsWorkThroughTheServer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("export dwca") << QStringList{"export", "dwca", "%db", "%out/archive.zip"} << "archive.zip";
+    QTest::newRow("export matrix") << QStringList{"export", "matrix", "%db", "--plankton", "-o", "%out/matrix.csv"}
+                                   << "matrix.csv";
+    QTest::newRow("backup") << QStringList{"backup", "%db", "%out/collection.fbk"} << "collection.fbk";
+}
+
+void TestMultiUser::exchangeCommandsWorkThroughTheServer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, written);
+    QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
+    const QString database = serverDatabase(QStringLiteral("exchange-%1.fdb").arg(QTest::currentDataTag()));
+    QVERIFY(!database.isEmpty());
+    QTemporaryDir out;
+    arguments.replaceInStrings(QStringLiteral("%db"), database);
+    arguments.replaceInStrings(QStringLiteral("%out"), out.path());
+    QString output;
+    QCOMPARE(runTool(arguments, &output), 0);
+    QVERIFY2(QFileInfo(out.filePath(written)).size() > 0, qPrintable(output));
 }
 
 void TestMultiUser::refusedConnectionShowsTheDatabasesMessage_data()
