@@ -2,8 +2,8 @@
 
 #include "DatabaseBuilder.h"
 #include "DemoGenerator.h"
-#include "Login.h"
 #include "ExchangeCommands.h"
+#include "Login.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -122,8 +122,9 @@ int main(int argc, char* argv[])
                                   .arg(parser.value(scaleOption)));
     }
     fb::ConnectionParams login;
-    dbtool::applyLogin(login, parser.isSet(userOption) ? std::optional(parser.value(userOption)) : std::nullopt,
-                       parser.isSet(passwordOption) ? std::optional(parser.value(passwordOption)) : std::nullopt);
+    dbtool::applyLogin(
+        login, parser.isSet(userOption) ? std::optional(parser.value(userOption)) : std::nullopt,
+        parser.isSet(passwordOption) ? std::optional(parser.value(passwordOption)) : std::nullopt);
     options.user = login.user;
     options.password = login.password;
     const QString file = args.at(1);

@@ -248,7 +248,8 @@ void TestMultiUser::exchangeCommandsWorkThroughTheServer_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("written");
     QTest::newRow("export dwca") << QStringList{"export", "dwca", "%db", "%out/archive.zip"} << "archive.zip";
-    QTest::newRow("export matrix") << QStringList{"export", "matrix", "%db", "--plankton", "-o", "%out/matrix.csv"}
+    QTest::newRow("export matrix") << QStringList{"export",    "matrix",    "%db", "--plankton",
+                                                  "--measure", "abundance", "-o",  "%out/matrix.csv"}
                                    << "matrix.csv";
     QTest::newRow("backup") << QStringList{"backup", "%db", "%out/collection.fbk"} << "collection.fbk";
 }

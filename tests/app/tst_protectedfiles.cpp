@@ -2,11 +2,11 @@
 // without edit mode, a damaged file is refused with a clear message, and neither file changes
 // by a single byte.
 
+#include "FileChecksum.h"
 #include "ProgramPeer.h"
 #include "UnwritableFile.h"
 #include "VelmarDatabase.h"
 
-#include <QCryptographicHash>
 #include <QtTest>
 
 namespace {
@@ -17,16 +17,6 @@ const QString Rows = QStringLiteral(
     "INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, \"DATE\", DEPTH) VALUES (11, 5, '', '2010-04-10', 12.5);\n"
     "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY) VALUES (1101, 11, NULL, 0, 10, "
     "12);\n");
-
-QByteArray checksum(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
 
 QProcessEnvironment environmentFor(const QString& database)
 {
@@ -52,7 +42,7 @@ void TestProtectedFiles::fileThatCantBeWrittenIsBrowsedOnly()
     UnwritableFile unwritable(database.path());
     if (!unwritable.holds())
         QSKIP("This file system can't make a file unwritable for this user");
-    const QByteArray before = checksum(database.path());
+    const QByteArray before = fileChecksum(database.path());
 
     ProgramPeer program;
     QVERIFY2(program.start(environmentFor(database.path()), database.dirPath(), {QStringLiteral("kqx")}),
@@ -62,12 +52,14 @@ void TestProtectedFiles::fileThatCantBeWrittenIsBrowsedOnly()
     QCOMPARE(program.run({QStringLiteral("visible"), QStringLiteral("tbtnEdit")}).text, QStringLiteral("0"));
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return program.run({QStringLiteral("field"), QStringLiteral("dtsSamples1"), QStringLiteral("SALINITY")})
+            return program
+                       .run({QStringLiteral("field"), QStringLiteral("dtsSamples1"),
+                             QStringLiteral("SALINITY")})
                        .text == QStringLiteral("12.00");
         },
         10000));
     QCOMPARE(program.quit(), 0);
-    QCOMPARE(checksum(database.path()), before);
+    QCOMPARE(fileChecksum(database.path()), before);
 }
 
 void TestProtectedFiles::damagedFileIsRefusedAndKept()
@@ -77,7 +69,7 @@ void TestProtectedFiles::damagedFileIsRefusedAndKept()
         QFile file(database.path());
         QVERIFY(file.resize(file.size() / 2 / 8192 * 8192));
     }
-    const QByteArray before = checksum(database.path());
+    const QByteArray before = fileChecksum(database.path());
 
     ProgramPeer program;
     QVERIFY(!program.start(environmentFor(database.path()), database.dirPath()));
@@ -86,7 +78,7 @@ void TestProtectedFiles::damagedFileIsRefusedAndKept()
              qPrintable(box));
     QCOMPARE(program.closeBox(), box);
     QCOMPARE(program.waitForExit(), 1);
-    QCOMPARE(checksum(database.path()), before);
+    QCOMPARE(fileChecksum(database.path()), before);
 }
 
 QTEST_MAIN(TestProtectedFiles)

@@ -55,7 +55,7 @@ private slots:
     void sampleParentRule();
     void horizon_data();
     void horizon();
-    void editedVisitStaysLockedUntilTheNextStoredChange();
+    void editedVisitIsLockedUntilSavedOrCancelled();
     void subTaxonCountsListedOnlyUnderTheirTaxon();
     void newCountsAndSubTaxonCounts();
     void seasonUpdateByItsOldKeyAndQuotedYear();
@@ -286,7 +286,7 @@ void TestZooplanktonChain::horizon()
     QCOMPARE(m->dtsSamples1->field("HORIZON")->displayText(row), horizon);
 }
 
-void TestZooplanktonChain::editedVisitStaysLockedUntilTheNextStoredChange()
+void TestZooplanktonChain::editedVisitIsLockedUntilSavedOrCancelled()
 {
     fb::Attachment other = fb::Attachment::attach(m_fixture->params());
     auto otherUpdates = [&other] {
@@ -304,15 +304,16 @@ void TestZooplanktonChain::editedVisitStaysLockedUntilTheNextStoredChange()
     };
     QVERIFY(otherUpdates());
 
+    // Cancelling lets go of the row: nobody edits it any more.
     QVERIFY(m->dtsStations->edit());
     QVERIFY(!otherUpdates());
     m->dtsStations->cancel();
-    QVERIFY(!otherUpdates());
+    QVERIFY(otherUpdates());
 
-    // The next stored change of any dataset commits the write transaction.
-    QVERIFY(goToVisit(12));
-    QVERIFY(m->dtsSamples1->insert());
-    QVERIFY(m->dtsSamples1->post());
+    // Saving commits the write transaction, which ends the lock too.
+    QVERIFY(m->dtsStations->edit());
+    QVERIFY(!otherUpdates());
+    QVERIFY(m->dtsStations->post());
     QVERIFY(otherUpdates());
     other.detach();
 }

@@ -2,6 +2,7 @@
 // and stays byte for byte as it was; a file that can't be written is opened for reading; the
 // engine's trace files of killed processes don't pile up in the lock folder.
 
+#include "FileChecksum.h"
 #include "TempDatabase.h"
 #include "UnwritableFile.h"
 #include "fb/DatabaseFile.h"
@@ -10,7 +11,6 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,16 +24,6 @@ namespace {
 
 const QString Table = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20));\n"
                                      "INSERT INTO T (ID, S) VALUES (1, 'kept');\n");
-
-QByteArray checksum(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
 
 QByteArray contentOf(const QString& path)
 {
@@ -176,7 +166,7 @@ void TestDatabaseFile::damagedFileIsRefusedUntouched()
         QVERIFY(QDir().mkdir(db.path()));
     else
         QVERIFY(write(db.path(), content));
-    const QByteArray before = checksum(db.path());
+    const QByteArray before = fileChecksum(db.path());
 
     try {
         Attachment::attach(db.params());
@@ -186,7 +176,7 @@ void TestDatabaseFile::damagedFileIsRefusedUntouched()
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY2(error.message().contains(db.path()), qPrintable(error.message()));
     }
-    QCOMPARE(checksum(db.path()), before);
+    QCOMPARE(fileChecksum(db.path()), before);
     if (damage != u"folder")
         QCOMPARE(contentOf(db.path()), content);
 }
@@ -220,7 +210,7 @@ void TestDatabaseFile::fileThatCantBeWrittenIsOpenedForReading()
         if (!lock->holds())
             QSKIP("This file system can't make a file unwritable for this user");
     }
-    const QByteArray before = checksum(db.path());
+    const QByteArray before = fileChecksum(db.path());
 
     Attachment attachment = db.attach();
     QVERIFY(attachment.isReadOnly());
@@ -233,7 +223,7 @@ void TestDatabaseFile::fileThatCantBeWrittenIsOpenedForReading()
     write.rollback();
     attachment.detach();
 
-    QCOMPARE(checksum(db.path()), before);
+    QCOMPARE(fileChecksum(db.path()), before);
     // No copy is left behind.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     if (previousTemp.isNull())

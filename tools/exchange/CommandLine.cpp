@@ -4,7 +4,6 @@
 #include "ExchangeCommands.h"
 
 #include <Login.h>
-
 #include <QRegularExpression>
 #include <fb/Error.h>
 #include <stdexcept>
