@@ -1,15 +1,16 @@
 #include "MainForm.h"
 
-#include "EdgeToolBar.h"
-#include "FlatPageControl.h"
 #include "OneInstance.h"
 
 #include <ApplicationError.h>
+#include <ChartForm.h>
+#include <ChartTexts.h>
 #include <DataErrorRouting.h>
+#include <DialogReportParams1.h>
 #include <MainDataModule.h>
+#include <MapForm.h>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,11 +19,12 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QToolButton>
+#include <ReportByStations.h>
 #include <ZoobenthosPage.h>
 #include <ZooplanktonPage.h>
 #include <db/DataSet.h>
+#include <db/Field.h>
 #include <ui/ActionList.h>
 #include <ui/ApplicationEvents.h>
 #include <ui/DBEdit.h>
@@ -30,6 +32,8 @@
 #include <ui/DBLookupComboBox.h>
 #include <ui/DBMemo.h>
 #include <ui/DBNavigator.h>
+#include <ui/EdgeToolBar.h>
+#include <ui/FlatPageControl.h>
 #include <ui/SizePanel.h>
 #include <ui/SpinEdit.h>
 
@@ -44,10 +48,7 @@ const char* const CardControls[] = {
     "edtNumber",       "edtSecci",      "edtFlow",         "dbcbSamplers", "DBMemo2",
 };
 
-constexpr int ButtonWidth = 23;
-constexpr int ButtonHeight = 22;
 constexpr int DropDownButtonWidth = 36;
-constexpr int SeparatorWidth = 8;
 // The pages' content stands this far inside the page control's edges.
 constexpr int SheetBorder = 4;
 
@@ -168,8 +169,11 @@ void TMainForm::createActions()
 
     connect(acExit, &QAction::triggered, this, &TMainForm::acExitExecute);
     connect(acEdit, &QAction::triggered, this, &TMainForm::acEditExecute);
+    connect(acMap, &QAction::triggered, this, &TMainForm::acMapExecute);
     connect(acMap, &ui::Action::updateRequested, this, &TMainForm::acMapUpdate);
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
+    connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
+    connect(acReport10, &QAction::triggered, this, &TMainForm::acReport10Execute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -184,24 +188,15 @@ void TMainForm::createActions()
 
 void TMainForm::createToolBar()
 {
-    ToolBar1 = new TEdgeToolBar(this);
+    ToolBar1 = new ui::EdgeToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(ImageList::Width, ImageList::Height));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setFixedHeight(ToolBarHeight);
     ToolBar1->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-    auto button = [this](QAction* action, const char* name) {
-        ToolBar1->addAction(action);
-        auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(ButtonWidth, ButtonHeight);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    tbtnMap = button(acMap, "tbtnMap");
-    tbtnChart = button(acChart, "tbtnChart");
+    tbtnMap = ToolBar1->addActionButton(acMap, QStringLiteral("tbtnMap"));
+    tbtnChart = ToolBar1->addActionButton(acChart, QStringLiteral("tbtnChart"));
 
     // The report button shows its own picture and hint; its body runs the report by stations
     // and its arrow opens the menu.
@@ -216,28 +211,20 @@ void TMainForm::createToolBar()
     tbtnReport1->setToolTip(tr("Report"));
     tbtnReport1->setMenu(PopupMenu1);
     tbtnReport1->setPopupMode(QToolButton::MenuButtonPopup);
-    tbtnReport1->setFixedSize(DropDownButtonWidth, ButtonHeight);
+    tbtnReport1->setFixedSize(DropDownButtonWidth, ui::EdgeToolBar::ButtonHeight);
     connect(tbtnReport1, &QToolButton::clicked, acReport10, &QAction::trigger);
     connect(acReport10, &QAction::changed, tbtnReport1,
             [this] { tbtnReport1->setEnabled(acReport10->isEnabled()); });
     ToolBar1->addWidget(tbtnReport1);
 
-    tbtnEdit = button(acEdit, "tbtnEdit");
-
-    auto* separator = new QFrame(ToolBar1);
-    separator->setObjectName(QStringLiteral("ToolButton1"));
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    separator->setFixedSize(SeparatorWidth, ButtonHeight);
-    ToolButton1 = separator;
-    ToolBar1->addWidget(ToolButton1);
-
-    ToolButton2 = button(acExit, "ToolButton2");
+    tbtnEdit = ToolBar1->addActionButton(acEdit, QStringLiteral("tbtnEdit"));
+    ToolButton1 = ToolBar1->addSeparatorWidget(QStringLiteral("ToolButton1"));
+    ToolButton2 = ToolBar1->addActionButton(acExit, QStringLiteral("ToolButton2"));
 }
 
 void TMainForm::createPages()
 {
-    PageControl1 = new TFlatPageControl(this);
+    PageControl1 = new ui::FlatPageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setCentralWidget(PageControl1);
 
@@ -412,6 +399,19 @@ void TMainForm::acExitExecute()
     close();
 }
 
+void TMainForm::acMapExecute()
+{
+    const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
+    try {
+        if (zooplankton)
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates1, MainDataModule->dtsStations);
+        else
+            TMapForm::ShowMap(MainDataModule->dtsCoordinates2, MainDataModule->dtsSamples2);
+    } catch (const std::exception& error) {
+        showApplicationError(this, error);
+    }
+}
+
 void TMainForm::acMapUpdate()
 {
     if (!MainDataModule)
@@ -426,6 +426,30 @@ void TMainForm::acChartUpdate()
         return acChart->setEnabled(false);
     const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
     acChart->setEnabled(browsesRows(zooplankton ? MainDataModule->dtsPlankton : MainDataModule->dtsBenthos));
+}
+
+void TMainForm::acChartExecute()
+{
+    if (!MainDataModule)
+        return;
+    const TMainDataModule& dm = *MainDataModule;
+    if (PageControl1->currentWidget() == TabSheet1)
+        ShowChart(dm.dtsChart1, dm.dtsStations, TChartTexts::Zooplankton,
+                  dm.dtsSamples1->field(QStringLiteral("HORIZON"))->asString());
+    else
+        ShowChart(dm.dtsChart2, dm.dtsSamples2, TChartTexts::Zoobenthos, QString());
+}
+
+void TMainForm::acReport10Execute()
+{
+    if (PageControl1->currentIndex() != 0 || !MainDataModule || !DialogReportParams1)
+        return;
+    if (!DialogReportParams1->showModal())
+        return;
+    const TSeasonMonths months = DialogReportParams1->seasonMonths();
+    ReportByStations::setParameters(*MainDataModule, DialogReportParams1->stationFrom(),
+                                    DialogReportParams1->stationTo(), months.MONTH1, months.MONTH2);
+    ReportByStations::show(*MainDataModule, this);
 }
 
 void TMainForm::centreOnDesktop()

@@ -6,7 +6,6 @@
 
 class QMenu;
 class QTabWidget;
-class QToolBar;
 class QToolButton;
 class QWidgetAction;
 class TOneInstance;
@@ -18,6 +17,7 @@ class Action;
 class ActionList;
 class ApplicationEvents;
 class DBGrid;
+class EdgeToolBar;
 } // namespace ui
 
 // The application's main window: closing it ends the program. A tool bar with the map, chart,
@@ -69,8 +69,11 @@ private:
     void ApplicationEvents1Idle();
     void acEditExecute();
     void acExitExecute();
+    void acMapExecute();
     void acMapUpdate();
     void acChartUpdate();
+    void acChartExecute();
+    void acReport10Execute();
     void dbgSeasons1Exit(ui::DBGrid* sender);
     // Sets the current page without running PageControl1Change, as a change by the program.
     void showPage(QWidget* page);
@@ -93,7 +96,7 @@ private:
     ui::Action* acReportCross = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
-    QToolBar* ToolBar1 = nullptr;
+    ui::EdgeToolBar* ToolBar1 = nullptr;
     QToolButton* tbtnMap = nullptr;
     QToolButton* tbtnChart = nullptr;
     QToolButton* tbtnReport1 = nullptr;

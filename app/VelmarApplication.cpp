@@ -5,18 +5,19 @@
 #include "MainDataModule.h"
 #include "MainForm.h"
 #include "MessageWait.h"
-#include "ProgramFonts.h"
 #include "SplashForm.h"
 #include "TerminationSignals.h"
-#include "WaitCursor.h"
 
 #include <ApplicationError.h>
 #include <DatabaseErrorHandler.h>
 #include <QDebug>
+#include <ui/ProgramFonts.h>
+#include <ui/WaitCursor.h>
 
 VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    ProgramFonts::registerTahoma();
+    ui::ProgramFonts::registerTahoma();
+    ui::ProgramFonts::registerMsSansSerif();
 }
 
 VelmarApplication::~VelmarApplication()
@@ -28,7 +29,7 @@ int VelmarApplication::run()
 {
     m_terminated = false;
     endOnTerminationSignals();
-    WaitCursor::start();
+    ui::WaitCursor::start();
     auto splash = std::make_unique<TSplashForm>();
     splash->showAtOnce();
 
@@ -41,7 +42,7 @@ int VelmarApplication::run()
         failure = std::current_exception();
     }
     splash.reset();
-    WaitCursor::end();
+    ui::WaitCursor::end();
 
     if (failure) {
         reportFailure(failure, true);

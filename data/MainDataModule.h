@@ -15,6 +15,12 @@
 #include <optional>
 #include <vector>
 
+namespace report {
+class DataLink;
+class PdfExport;
+class Report;
+} // namespace report
+
 // The non-visual container of all database access: the connection pFIBDatabase1, its read
 // and write transactions, the error handler, and the datasets with their data sources.
 // Creating it connects to the database; destroying it closes the connection.
@@ -104,6 +110,14 @@ public:
     db::DataSet* dtsReport21 = nullptr;
     db::DataSource* dsReport21 = nullptr;
 
+    // The report by stations: its template (a file of reports/, read on first use), the data
+    // links its expressions name, and the PDF export its preview offers.
+    report::DataLink* frxDBDataset10 = nullptr;
+    report::DataLink* frxDBDataset11 = nullptr;
+    report::DataLink* frxDBDataset12 = nullptr;
+    report::Report* frxReport1 = nullptr;
+    report::PdfExport* frxPDFExport1 = nullptr;
+
     // The PARENT that the next new sample receives: NULL (a top-level sample) or a sample key.
     QVariant NewSampleParent;
     // Set when the current visit changes: the sample tree must be rebuilt.
@@ -141,6 +155,7 @@ private:
     void createZoobenthosChain();
     void createMapAndChartData();
     void createReportData();
+    void createReportObjects();
 
     void dtsStationsAfterScroll();
     void dtsStationsBeforeDelete(db::Veto& veto);

@@ -16,7 +16,9 @@ namespace {
 constexpr int Depth2Size = 8;
 
 // The coordinates statement of one page: every station, joined to its visits (STATIONS_P) or
-// benthos samples (SAMPLES_BE) in the date window of the master.
+// benthos samples (SAMPLES_BE) in the date window of the master. A station lacking a degree or
+// a minute can't be placed on the map; our schema refuses such rows, but a file made elsewhere
+// may hold them, so they are left out and the map reports their station as unknown.
 QString coordinatesSql(const QString& visits)
 {
     return QStringLiteral(R"(SELECT
@@ -39,6 +41,9 @@ FROM
         (S."DATE" BETWEEN :FROM_DATE AND :TILL_DATE)
         AND (C.STATION = S.STATION) 
         AND (C.ST_CHAR = S.ST_CHAR)
+WHERE
+  C.LAT_DEG IS NOT NULL AND C.LAT_MIN IS NOT NULL
+  AND C.LON_DEG IS NOT NULL AND C.LON_MIN IS NOT NULL
 ORDER BY 1, 2, 11)")
         .arg(visits);
 }

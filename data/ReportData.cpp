@@ -1,10 +1,16 @@
 // The datasets of the two zooplankton reports: the stations in a number range, the visits and
-// layers of a station in a season's months with their sums, the taxa of a visit; the taxon list
+// layers of a station in a season's months with their sums, the taxa of a layer; the taxon list
 // of the report by taxa and the samples holding that taxon. All read-only; the report action
-// sets ST_1, ST_2, MONTH1, MONTH2 and TAXON.
+// sets ST_1, ST_2, MONTH1, MONTH2 and TAXON. Then the report by stations' template, data links
+// and PDF export.
 
+#include "ApplicationError.h"
 #include "FieldSetup.h"
 #include "MainDataModule.h"
+
+#include <report/DataLink.h>
+#include <report/PdfExport.h>
+#include <report/Report.h>
 
 using db::FieldType;
 
@@ -51,7 +57,9 @@ ORDER BY
    SAMPLES_PL.DEPTH_1,*/
    (CAST(SAMPLES_PL.DEPTH_1 AS VARCHAR(6)) || ' - ' || CAST(SAMPLES_PL.DEPTH_0 AS VARCHAR(6))) AS LAYER,
    SUM( PLANKTON.ABUNDANCE ) AS SUM_OF_ABUNDANCE,
-   SUM( PLANKTON.BIOMASS ) AS SUM_OF_BIOMASS
+   SUM( PLANKTON.BIOMASS ) AS SUM_OF_BIOMASS,
+   SAMPLES_PL.DEPTH_0,
+   SAMPLES_PL.DEPTH_1
 
 FROM STATIONS_P
    INNER JOIN SAMPLES_PL ON (STATIONS_P.ID = SAMPLES_PL.STATION)
@@ -79,9 +87,14 @@ ORDER BY
     declareField(dtsReport11, QStringLiteral("LAYER"), FieldType::String, 15).emptyIsNull();
     declareField(dtsReport11, QStringLiteral("SUM_OF_ABUNDANCE"), FieldType::Float);
     declareField(dtsReport11, QStringLiteral("SUM_OF_BIOMASS"), FieldType::Float);
+    // The layer's depths tell dtsReport12 which layer's taxa to list.
+    declareField(dtsReport11, QStringLiteral("DEPTH_0"), FieldType::Float);
+    declareField(dtsReport11, QStringLiteral("DEPTH_1"), FieldType::Float);
     dsReport11 = newDataSource(QStringLiteral("dsReport11"), dtsReport11, false);
 
-    // --- dtsReport12: the top-level taxa counted in the top-level samples of the current visit ---
+    // --- dtsReport12: the top-level taxa counted in the current layer's top-level samples ---
+    // Matched by the layer too, so that each layer's rows add up to its own totals when a visit
+    // was sampled in two layers.
     dtsReport12 = newDataSet(QStringLiteral("dtsReport12"), Access::ReadOnly);
     dtsReport12->setSelectSql(QStringLiteral(R"(SELECT 
    SAMPLES_PL.STATION, 
@@ -97,6 +110,10 @@ WHERE
       (SAMPLES_PL.STATION = :MAS_ID)
    and 
       (SAMPLES_PL.PARENT IS NULL )
+   and
+      (SAMPLES_PL.DEPTH_0 IS NOT DISTINCT FROM :MAS_DEPTH_0)
+   and
+      (SAMPLES_PL.DEPTH_1 IS NOT DISTINCT FROM :MAS_DEPTH_1)
    and 
       (TAXONS_P.PARENT IS NULL )
    )
@@ -163,4 +180,24 @@ ORDER BY 2, 3, 5 /* STATIONS_P.STATION, STATIONS_P.ST_CHAR, STATIONS_P."DATE" */
     declareField(dtsReport21, QStringLiteral("ABUNDANCE"), FieldType::Float);
     declareField(dtsReport21, QStringLiteral("BIOMASS"), FieldType::Float);
     dsReport21 = newDataSource(QStringLiteral("dsReport21"), dtsReport21, false);
+
+    createReportObjects();
+}
+
+void TMainDataModule::createReportObjects()
+{
+    frxDBDataset10 = new report::DataLink(QStringLiteral("frxDBDataset10"), dsReport10, this);
+    frxDBDataset11 = new report::DataLink(QStringLiteral("frxDBDataset11"), dsReport11, this);
+    frxDBDataset12 = new report::DataLink(QStringLiteral("frxDBDataset12"), dsReport12, this);
+
+    frxPDFExport1 = new report::PdfExport(this);
+    frxPDFExport1->setObjectName(QStringLiteral("frxPDFExport1"));
+
+    frxReport1 = new report::Report(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    frxReport1->setTemplateFile(QStringLiteral(":/reports/frxReport1.xml"));
+    for (report::DataLink* link : {frxDBDataset10, frxDBDataset11, frxDBDataset12})
+        frxReport1->addDataLink(link);
+    frxReport1->setPdfExport(frxPDFExport1);
+    frxReport1->setErrorHandler(&showApplicationError);
 }

@@ -113,6 +113,12 @@ db::DataSource* DBGrid::dataSource() const
     return m_model->dataSource();
 }
 
+void DBGrid::setRowFontColor(std::function<QColor(int row)> colour)
+{
+    m_model->setRowFontColor(std::move(colour));
+    viewport()->update();
+}
+
 db::DataSet* DBGrid::dataSet() const
 {
     return m_model->activeDataSet();

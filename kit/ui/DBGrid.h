@@ -6,6 +6,7 @@
 #include "GridIndicatorHeader.h"
 #include "GridSearch.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QTableView>
 #include <exception>
@@ -105,6 +106,8 @@ public:
     void updateRecord() override;
 
     GridModel* gridModel() const { return m_model; }
+    // The font colour of each row, from the row's values (GridModel::setRowFontColor).
+    void setRowFontColor(std::function<QColor(int row)> colour);
     GridTitleHeader* titleHeader() const { return m_titleHeader; }
     GridIndicatorHeader* indicator() const { return m_indicator; }
     // The cell editor open now, if any.

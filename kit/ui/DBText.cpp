@@ -37,10 +37,19 @@ db::Field* DBText::field() const
     return m_link->field();
 }
 
+void DBText::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (on)
+        adjustSize();
+}
+
 void DBText::showField()
 {
     const db::Field* f = m_link->field();
     setText(f ? f->displayText() : QString());
+    if (m_autoSize)
+        adjustSize();
 }
 
 } // namespace ui

@@ -12,7 +12,8 @@ namespace ui {
 class FieldLink;
 
 // A label showing the display text of a field of the current row (empty while its data source
-// is inactive).
+// is inactive). With auto-size on it takes the size of each text it shows, growing to the
+// right from where it stands.
 class DBText : public QLabel
 {
     Q_OBJECT
@@ -25,10 +26,14 @@ public:
     QString dataField() const;
     db::Field* field() const;
 
+    void setAutoSize(bool on);
+    bool autoSize() const { return m_autoSize; }
+
 private:
     void showField();
 
     FieldLink* m_link;
+    bool m_autoSize = false;
 };
 
 } // namespace ui

@@ -213,6 +213,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return index.row() == dataSet->currentRow() ? f->editText() : f->displayText(index.row());
         case Qt::TextAlignmentRole:
             return int(f->alignment() | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return m_rowFontColor ? m_rowFontColor(index.row()) : QVariant();
         default:
             return {};
         }

@@ -3,6 +3,7 @@
 #include "GridColumn.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <db/DataSource.h>
@@ -70,6 +71,11 @@ public:
     // typing into a data control does. False (the failure reported) when it can't.
     bool beginEdit();
 
+    // The font colour of a row's cells, computed from the row's values (read with
+    // Field::value(row), without moving the dataset); an invalid colour keeps the grid's own.
+    using RowFontColor = std::function<QColor(int row)>;
+    void setRowFontColor(RowFontColor colour) { m_rowFontColor = std::move(colour); }
+
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
     // Hands a failure of the grid's work on the data to the error handler.
     void reportError(const std::exception& error) const;
@@ -109,6 +115,7 @@ private:
     bool m_rebuildPending = false;
     bool m_appendPending = false;
     ErrorHandler m_errorHandler;
+    RowFontColor m_rowFontColor;
 };
 
 } // namespace ui

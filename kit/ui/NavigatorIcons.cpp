@@ -1,5 +1,7 @@
 #include "NavigatorIcons.h"
 
+#include "IconCache.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -86,13 +88,15 @@ void draw(QPainter& p, int index)
 
 QIcon navigatorIcon(int buttonIndex)
 {
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, buttonIndex);
-    painter.end();
-    return QIcon(pixmap);
+    return cachedIcon(QStringLiteral("navigator/%1").arg(buttonIndex), [buttonIndex] {
+        QPixmap pixmap(Size, Size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, buttonIndex);
+        painter.end();
+        return QIcon(pixmap);
+    });
 }
 
 } // namespace ui

@@ -8,9 +8,7 @@
 #include "MainForm.h"
 #include "MessageWait.h"
 #include "OneInstance.h"
-#include "ProgramFonts.h"
 #include "SplashForm.h"
-#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +18,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <deque>
+#include <ui/ProgramFonts.h>
+#include <ui/WaitCursor.h>
 
 class TestShellParts : public QObject
 {
@@ -51,40 +51,40 @@ private slots:
 
 void TestShellParts::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
 }
 
 void TestShellParts::waitCursorNests()
 {
-    QCOMPARE(WaitCursor::depth(), 0);
-    WaitCursor::end(); // never below zero
-    QCOMPARE(WaitCursor::depth(), 0);
+    QCOMPARE(ui::WaitCursor::depth(), 0);
+    ui::WaitCursor::end(); // never below zero
+    QCOMPARE(ui::WaitCursor::depth(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    WaitCursor::start();
+    ui::WaitCursor::start();
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     {
-        const WaitCursorScope inner;
-        QCOMPARE(WaitCursor::depth(), 2);
+        const ui::WaitCursorScope inner;
+        QCOMPARE(ui::WaitCursor::depth(), 2);
     }
-    QCOMPARE(WaitCursor::depth(), 1);
+    QCOMPARE(ui::WaitCursor::depth(), 1);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    WaitCursor::end();
-    QCOMPARE(WaitCursor::depth(), 0);
+    ui::WaitCursor::end();
+    QCOMPARE(ui::WaitCursor::depth(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestShellParts::waitCursorRestoresTheCursorInForce()
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
-    WaitCursor::start();
-    WaitCursor::start();
+    ui::WaitCursor::start();
+    ui::WaitCursor::start();
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    WaitCursor::end();
+    ui::WaitCursor::end();
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    WaitCursor::end();
-    WaitCursor::end();
-    QCOMPARE(WaitCursor::depth(), 0);
+    ui::WaitCursor::end();
+    ui::WaitCursor::end();
+    QCOMPARE(ui::WaitCursor::depth(), 0);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QGuiApplication::restoreOverrideCursor();
     QVERIFY(!QGuiApplication::overrideCursor());

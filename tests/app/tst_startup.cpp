@@ -9,7 +9,6 @@
 #include "MainForm.h"
 #include "VelmarApplication.h"
 #include "VelmarDatabase.h"
-#include "WaitCursor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +19,7 @@
 #include <QtTest>
 #include <fb/Error.h>
 #include <memory>
+#include <ui/WaitCursor.h>
 
 namespace {
 
@@ -151,7 +151,7 @@ void TestStartup::runsAndShutsDownInReverseOrder()
              qPrintable(QString::number(watcher.splashGone - watcher.lastObjectSeen)));
     QVERIFY(watcher.splashGone <= watcher.mainFormShown);
     QVERIFY(!watcher.waitCursorAtMainForm);
-    QCOMPARE(WaitCursor::depth(), 0);
+    QCOMPARE(ui::WaitCursor::depth(), 0);
     QCOMPARE(watcher.destroyed,
              (QStringList{QStringLiteral("DialogReportParams2"), QStringLiteral("DialogReportParams1"),
                           QStringLiteral("MainForm"), QStringLiteral("MainDataModule")}));

@@ -2,7 +2,6 @@
 
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "SqlProbe.h"
 #include "ZooplanktonPage.h"
 
@@ -16,6 +15,7 @@
 #include <ui/DBGrid.h>
 #include <ui/DBTreeView.h>
 #include <ui/GridSearchDialog.h>
+#include <ui/ProgramFonts.h>
 
 namespace zoo {
 
@@ -41,7 +41,7 @@ bool ZooFixture::open(QString* error)
         *error = QStringLiteral("velmar-db failed: ") + QString::fromLocal8Bit(tool.readAllStandardError());
         return false;
     }
-    if (!ProgramFonts::registerTahoma()) {
+    if (!ui::ProgramFonts::registerTahoma()) {
         *error = QStringLiteral("Tahoma is not installed (fonts-wine)");
         return false;
     }

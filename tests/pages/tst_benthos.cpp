@@ -4,7 +4,6 @@
 
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "pages_frameFixture.h"
 
 #include <QApplication>
@@ -18,6 +17,7 @@
 #include <ui/DBGrid.h>
 #include <ui/DBLookupComboBox.h>
 #include <ui/DBMemo.h>
+#include <ui/ProgramFonts.h>
 #include <ui/SpinEdit.h>
 
 using namespace frametest;
@@ -60,7 +60,7 @@ private:
 
 void TestBenthos::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }

@@ -5,7 +5,6 @@
 
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "pages_frameFixture.h"
 
 #include <QApplication>
@@ -24,6 +23,7 @@
 #include <ui/DBLookupComboBox.h>
 #include <ui/DBMemo.h>
 #include <ui/GridFooter.h>
+#include <ui/ProgramFonts.h>
 #include <ui/SizePanel.h>
 #include <ui/SpinEdit.h>
 
@@ -95,7 +95,7 @@ private:
 void TestFrame::initTestCase()
 {
     // As the application does when it starts.
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }

@@ -8,7 +8,6 @@
 
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "VirtualDisplay.h"
 #include "pages_frameFixture.h"
 
@@ -26,6 +25,7 @@
 #include <QtTest>
 #include <db/DataSet.h>
 #include <ui/DBGrid.h>
+#include <ui/ProgramFonts.h>
 
 namespace {
 
@@ -56,7 +56,7 @@ int runWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QDir folder(qEnvironmentVariable(ChildVariable));
-    if (!ProgramFonts::registerTahoma()) {
+    if (!ui::ProgramFonts::registerTahoma()) {
         out << "no Tahoma" << Qt::endl;
         return 2;
     }

@@ -7,7 +7,6 @@
 #include "ApplicationError.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "ProgramFonts.h"
 #include "StationNoDialog.h"
 #include "pages_frameFixture.h"
 
@@ -23,6 +22,7 @@
 #include <ui/DBDateEdit.h>
 #include <ui/DBGrid.h>
 #include <ui/GridCellEdit.h>
+#include <ui/ProgramFonts.h>
 
 using namespace frametest;
 
@@ -88,7 +88,7 @@ private:
 
 void TestStationDialog::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
     QString error;
     QVERIFY2(m_database.create(&error), qPrintable(error));
 }

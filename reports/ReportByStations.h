@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+class TMainDataModule;
+
+namespace report {
+class PreparedReport;
+}
+
+// The report by stations: its parameters and its runs, on the data module's datasets and its
+// template frxReport1.
+class ReportByStations
+{
+public:
+    // The station numbers From and To, and the first and last month of the season.
+    static void setParameters(TMainDataModule& module, int stationFrom, int stationTo, int month1,
+                              int month2);
+    // Builds the report in the modal preview; returns when the preview has been closed.
+    static void show(TMainDataModule& module, QWidget* parent);
+    // Builds the report's pages at once, as the preview would show them.
+    static std::shared_ptr<const report::PreparedReport> prepare(TMainDataModule& module);
+};
