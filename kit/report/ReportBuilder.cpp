@@ -138,10 +138,10 @@ bool ReportBuilder::qualifies(int band, const RowSnapshot& row) const
 
 void ReportBuilder::emitRow(int band, const RowSnapshot& row)
 {
-    const Band& spec = m_source->bands[static_cast<size_t>(band)];
+    const Band& bandDef = m_source->bands[static_cast<size_t>(band)];
     const BandPlan& plan = m_plans[static_cast<size_t>(band)];
-    m_context->push(spec.dataLink, *plan.columns, row);
-    m_composer->place(spec, *m_context);
+    m_context->push(bandDef.dataLink, *plan.columns, row);
+    m_composer->place(bandDef, *m_context);
     for (size_t d = 0; d < plan.details.size(); ++d) {
         const int detail = plan.details[d];
         const std::vector<RowSnapshot>& rows = row.details[d];
@@ -174,8 +174,8 @@ bool ReportBuilder::step()
         }
         if (plan.cursor->eof()) {
             if (m_lastTopRow && plan.footer >= 0) {
-                const Band& spec = m_source->bands[static_cast<size_t>(band)];
-                m_context->push(spec.dataLink, *plan.columns, *m_lastTopRow);
+                const Band& bandDef = m_source->bands[static_cast<size_t>(band)];
+                m_context->push(bandDef.dataLink, *plan.columns, *m_lastTopRow);
                 m_composer->place(m_source->bands[static_cast<size_t>(plan.footer)], *m_context);
                 m_context->pop();
             }

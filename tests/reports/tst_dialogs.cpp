@@ -7,7 +7,7 @@
 #include "DialogReportParams1.h"
 #include "DialogReportParams2.h"
 #include "MainDataModule.h"
-#include "ProgramFonts.h"
+#include <ui/ProgramFonts.h>
 #include "VelmarDatabase.h"
 
 #include <QAbstractButton>
@@ -240,7 +240,7 @@ private slots:
 
 void TestDialogs::initTestCase()
 {
-    QVERIFY2(ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
+    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
 }
 
 void TestDialogs::layout_data()
