@@ -2,7 +2,8 @@
 // embedded engine, and through a Firebird server of the suite's own. One user's edit holds the
 // sample card's row, the other's edit is refused at once with the database's message and loses
 // nothing; one user's stored change is kept and seen by the other. Through the server also: the
-// database tool, refused logins and unknown hosts, and a server that goes away meanwhile.
+// database tool, refused logins and unknown hosts, and a server that goes away meanwhile. On
+// one file also: the database tool beside a running program.
 
 #include "FirebirdServer.h"
 #include "ProgramPeer.h"
@@ -36,6 +37,7 @@ private slots:
 
     void twoUsersOnOneSample_data();
     void twoUsersOnOneSample();
+    void databaseToolWorksBesideTheProgram();
     void databaseToolWorksThroughTheServer_data();
     void databaseToolWorksThroughTheServer();
     void exchangeCommandsWorkThroughTheServer_data();
@@ -215,6 +217,40 @@ void TestMultiUser::twoUsersOnOneSample()
     QCOMPARE(first->run({"text", "edtTemperature1"}).text,
              second->run({"field", "dtsSamples1", "TEMPERATURE"}).text);
     QVERIFY(first->run({"text", "edtTemperature1"}).text != temperature);
+}
+
+void TestMultiUser::databaseToolWorksBesideTheProgram()
+{
+    m_file = std::make_unique<VelmarDatabase>(Rows);
+    QTemporaryDir workingDir;
+    ProgramPeer* user = startEditing(m_file->path(), workingDir.path());
+    QVERIFY(user);
+    // One change stored, another still in edit: the row is held while the tool works.
+    QCOMPARE(user->run({"type", "edtSalinity1", "17.5"}).text, QStringLiteral("17.5"));
+    user->run({"click", "dbnSamples1", "nbPost"});
+    QCOMPARE(user->run({"type", "edtTemperature1", "4.25"}).text, QStringLiteral("4.25"));
+    QCOMPARE(user->run({"state", "dtsSamples1"}).text, QStringLiteral("Edit"));
+
+    // A backup taken meanwhile holds what was stored, and not the edit in progress.
+    QTemporaryDir out;
+    QString output;
+    QCOMPARE(runTool({"backup", m_file->path(), out.filePath("collection.fbk")}, &output), 0);
+    QCOMPARE(runTool({"restore", out.filePath("collection.fbk"), out.filePath("restored.fdb")}, &output), 0);
+    fb::ConnectionParams restored = m_file->params();
+    restored.database = out.filePath(QStringLiteral("restored.fdb"));
+    const QList<QVariantList> kept = sqlprobe::rows(
+        restored, QStringLiteral("SELECT SALINITY, TEMPERATURE FROM SAMPLES_PL WHERE ID = 1101"));
+    QCOMPARE(kept, (QList<QVariantList>{{17.5, 3.0}}));
+    QCOMPARE(runTool({"export", "dwca", m_file->path(), out.filePath("archive.zip")}, &output), 0);
+    QVERIFY2(QFileInfo(out.filePath("archive.zip")).size() > 0, qPrintable(output));
+
+    // The program goes on as before: its edit is stored.
+    user->run({"click", "dbnSamples1", "nbPost"});
+    QCOMPARE(user->nextBox(0), QString());
+    QCOMPARE(user->run({"state", "dtsSamples1"}).text, QStringLiteral("Browse"));
+    QCOMPARE(sqlprobe::rows(m_file->params(),
+                            QStringLiteral("SELECT SALINITY, TEMPERATURE FROM SAMPLES_PL WHERE ID = 1101")),
+             (QList<QVariantList>{{17.5, 4.25}}));
 }
 
 void TestMultiUser::databaseToolWorksThroughTheServer_data()

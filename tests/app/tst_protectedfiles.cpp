@@ -1,12 +1,14 @@
 // The program on database files that must not be touched: a file it can't write is browsed
-// without edit mode, a damaged file is refused with a clear message, and neither file changes
-// by a single byte.
+// without edit mode; a damaged file, a file that is no database, a folder or no file at all is
+// refused with the database's message and an exit status of 1. No file changes by a single
+// byte, and none is made.
 
 #include "FileChecksum.h"
 #include "ProgramPeer.h"
 #include "UnwritableFile.h"
 #include "VelmarDatabase.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -33,6 +35,7 @@ class TestProtectedFiles : public QObject
 
 private slots:
     void fileThatCantBeWrittenIsBrowsedOnly();
+    void damagedFileIsRefusedAndKept_data();
     void damagedFileIsRefusedAndKept();
 };
 
@@ -62,23 +65,58 @@ void TestProtectedFiles::fileThatCantBeWrittenIsBrowsedOnly()
     QCOMPARE(fileChecksum(database.path()), before);
 }
 
+void TestProtectedFiles::damagedFileIsRefusedAndKept_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("message");
+    QTest::newRow("cut to half") << "half" << QStringList{"was not opened", "cut short"};
+    QTest::newRow("random bytes") << "random" << QStringList{"was not opened", "not a Firebird database"};
+    QTest::newRow("text file") << "text" << QStringList{"was not opened", "not a Firebird database"};
+    QTest::newRow("folder") << "folder" << QStringList{"was not opened", "it is a folder"};
+    // The engine's own words.
+    QTest::newRow("missing") << "missing" << QStringList{"I/O error", "No such file or directory"};
+}
+
 void TestProtectedFiles::damagedFileIsRefusedAndKept()
 {
+    QFETCH(QString, damage);
+    QFETCH(QStringList, message);
     VelmarDatabase database(Rows);
-    {
-        QFile file(database.path());
+    QFile file(database.path());
+    if (damage == u"half") {
         QVERIFY(file.resize(file.size() / 2 / 8192 * 8192));
+    } else if (damage != u"missing") {
+        QByteArray content;
+        if (damage == u"random") {
+            content.resize(file.size());
+            QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+        } else if (damage == u"text") {
+            content = QByteArrayLiteral("Station;Date;Salinity\n5;10.04.2010;17.5\n").repeated(100);
+        }
+        QVERIFY(file.remove());
+        if (damage == u"folder")
+            QVERIFY(QDir().mkdir(database.path()));
+        else
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+    } else {
+        QVERIFY(file.remove());
     }
     const QByteArray before = fileChecksum(database.path());
 
     ProgramPeer program;
     QVERIFY(!program.start(environmentFor(database.path()), database.dirPath()));
     const QString box = program.nextBox(0);
-    QVERIFY2(box.contains(QStringLiteral("was not opened")) && box.contains(QStringLiteral("cut short")),
-             qPrintable(box));
+    for (const QString& words : message)
+        QVERIFY2(box.contains(words), qPrintable(box));
+    QVERIFY2(box.contains(database.path()), qPrintable(box));
     QCOMPARE(program.closeBox(), box);
     QCOMPARE(program.waitForExit(), 1);
     QCOMPARE(fileChecksum(database.path()), before);
+    QCOMPARE(QFileInfo(database.path()).exists(), damage != u"missing");
+    QCOMPARE(QFileInfo(database.path()).isDir(), damage == u"folder");
+    if (damage == u"folder")
+        QVERIFY(QDir(database.path()).isEmpty());
 }
 
 QTEST_MAIN(TestProtectedFiles)
