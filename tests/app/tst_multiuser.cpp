@@ -6,6 +6,7 @@
 // one file also: the database tool beside a running program.
 
 #include "FirebirdServer.h"
+#include "PdfText.h"
 #include "ProgramPeer.h"
 #include "SqlProbe.h"
 #include "VelmarDatabase.h"
@@ -42,6 +43,10 @@ private slots:
     void databaseToolWorksThroughTheServer();
     void exchangeCommandsWorkThroughTheServer_data();
     void exchangeCommandsWorkThroughTheServer();
+#ifdef VELMAR_REPORT_TOOL
+    void reportToolWorksThroughTheServer_data();
+    void reportToolWorksThroughTheServer();
+#endif
     void refusedConnectionShowsTheDatabasesMessage_data();
     void refusedConnectionShowsTheDatabasesMessage();
     void serverGoingAwayLosesNothing();
@@ -54,7 +59,11 @@ private:
     ProgramPeer* startEditing(const QString& database, const QString& workingDir);
     // Waits until a command answers `expected`.
     static bool answers(ProgramPeer* peer, const QStringList& command, const QString& expected);
-    int runTool(const QStringList& arguments, QString* output);
+    // Runs a tool of ours (velmar-db by default) with this server's login; its exit status, or
+    // -1 when it didn't end in time.
+    int runTool(const QStringList& arguments, QString* output,
+                const QString& program = QStringLiteral(VELMAR_DB_TOOL),
+                const QProcessEnvironment& environment = {});
 
     FirebirdServer m_server;
     QString m_serverError;
@@ -98,12 +107,13 @@ fb::ConnectionParams TestMultiUser::serverParams(const QString& connection) cons
     return params;
 }
 
-int TestMultiUser::runTool(const QStringList& arguments, QString* output)
+int TestMultiUser::runTool(const QStringList& arguments, QString* output, const QString& program,
+                           const QProcessEnvironment& environment)
 {
     QProcess tool;
-    tool.setProcessEnvironment(m_server.clientEnvironment());
+    tool.setProcessEnvironment(environment.isEmpty() ? m_server.clientEnvironment() : environment);
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral(VELMAR_DB_TOOL), arguments);
+    tool.start(program, arguments);
     if (!tool.waitForFinished(120000)) {
         tool.kill();
         tool.waitForFinished();
@@ -304,6 +314,42 @@ void TestMultiUser::exchangeCommandsWorkThroughTheServer()
     QCOMPARE(runTool(arguments, &output), 0);
     QVERIFY2(QFileInfo(out.filePath(written)).size() > 0, qPrintable(output));
 }
+
+#ifdef VELMAR_REPORT_TOOL
+void TestMultiUser::reportToolWorksThroughTheServer_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("report by stations")
+        << FirebirdServer::password() << 0 << QStringLiteral("pages written to");
+    QTest::newRow("wrong password") << QStringLiteral("not-the-password") << 1
+                                    << QStringLiteral("user name and password are not defined");
+}
+
+void TestMultiUser::reportToolWorksThroughTheServer()
+{
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
+    const QString database = serverDatabase(QStringLiteral("report-%1.fdb").arg(status));
+    QVERIFY(!database.isEmpty());
+    QProcessEnvironment environment = m_server.clientEnvironment();
+    environment.insert(QStringLiteral("VELMAR_DATABASE"), database);
+    environment.insert(QStringLiteral("ISC_PASSWORD"), password);
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("stations.pdf"));
+    QString output;
+    QCOMPARE(runTool({"by-stations", "--season", "1", "--from", "0", "--to", "114", "-o", file}, &output,
+                     QStringLiteral(VELMAR_REPORT_TOOL), environment),
+             status);
+    QVERIFY2(output.contains(message), qPrintable(output));
+    // The sample's visit is on the report; a refused run leaves no file.
+    QCOMPARE(pdftext::pages(file).join(QLatin1Char('\n')).contains(QStringLiteral("10.04.2010")),
+             status == 0);
+}
+#endif
 
 void TestMultiUser::refusedConnectionShowsTheDatabasesMessage_data()
 {
