@@ -33,11 +33,11 @@ const QString ReadingColumns = QStringLiteral(
     "RDB$FIELD_NAME IN ('SALINITY', 'TEMPERATURE') ORDER BY RDB$FIELD_POSITION");
 constexpr int EditedSample = 1101;
 
-// The salinity and temperature that trial `trial` types: four keys each, different from the
-// previous trial's, so that a post that got through is told from one that didn't.
+// The salinity and temperature that trial `trial` types: four keys each, and a salinity of its
+// own in each of up to 30 trials, so that a post that got through is told from one that didn't.
 QStringList typedValues(int trial)
 {
-    return {QStringLiteral("%1.5").arg(10 + trial % 10), QStringLiteral("%1.25").arg(trial % 10)};
+    return {QStringLiteral("%1.5").arg(10 + trial % 30), QStringLiteral("%1.25").arg(trial % 10)};
 }
 
 int trialCount()

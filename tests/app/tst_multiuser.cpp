@@ -335,6 +335,10 @@ void TestMultiUser::reportToolWorksThroughTheServer()
     QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
     const QString database = serverDatabase(QStringLiteral("report-%1.fdb").arg(status));
     QVERIFY(!database.isEmpty());
+    // The report lists the layers that have counts.
+    sqlprobe::execute(serverParams(database),
+                      QStringLiteral("INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) "
+                                     "SELECT 1, 1101, MIN(ID), 120, 6.5 FROM TAXONS_P"));
     QProcessEnvironment environment = m_server.clientEnvironment();
     environment.insert(QStringLiteral("VELMAR_DATABASE"), database);
     environment.insert(QStringLiteral("ISC_PASSWORD"), password);
@@ -346,8 +350,8 @@ void TestMultiUser::reportToolWorksThroughTheServer()
              status);
     QVERIFY2(output.contains(message), qPrintable(output));
     // The sample's visit is on the report; a refused run leaves no file.
-    QCOMPARE(pdftext::pages(file).join(QLatin1Char('\n')).contains(QStringLiteral("10.04.2010")),
-             status == 0);
+    const QString pages = pdftext::pages(file).join(QLatin1Char('\n'));
+    QVERIFY2(pages.contains(QStringLiteral("10.04.2010")) == (status == 0), qPrintable(pages));
 }
 #endif
 
