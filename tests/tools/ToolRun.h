@@ -44,6 +44,27 @@ inline Result velmarDb(const QStringList& arguments, const QString& workingDir =
 }
 
 // Every entry of a zip archive by name; empty when the archive can't be read.
+// The Unix file modes the archive's entries unpack with, by name.
+inline QMap<QString, int> unzipModes(const QString& path)
+{
+    QMap<QString, int> modes;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return modes;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX)
+            modes.insert(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)),
+                         int(attributes >> 16) & 07777);
+    }
+    zip_discard(zip);
+    return modes;
+}
+
 inline QMap<QString, QByteArray> unzip(const QString& path)
 {
     QMap<QString, QByteArray> entries;

@@ -117,6 +117,7 @@ private slots:
     void twoExportsAreEqualButForTheDay();
     void archiveFollowsTheDatabase();
     void zeroCountIsAbsentAndNotesKeepTheirText();
+    void numbersAreWrittenAsStored();
     void selectsSurveyAndDates();
 
 private:
@@ -127,6 +128,7 @@ private:
     QMap<QString, QByteArray> m_first;
     QMap<QString, QByteArray> m_second;
     int m_zeroCount = 0;
+    int m_sumCount = 0;
 };
 
 void TestDwca::initTestCase()
@@ -143,6 +145,11 @@ void TestDwca::initTestCase()
         QStringLiteral("INSERT INTO DETAILS_PL (PARENT, PARENT_TAXON, TAXON, ABUNDANCE, BIOMASS) "
                        "VALUES (?, 1, 10010, 5, 0.5)"),
         {m_zeroCount});
+    // Values that carry a double's rounding noise, as a sum of sub-taxon counts does.
+    sqlprobe::execute(
+        db, QStringLiteral("INSERT INTO PLANKTON (SAMPLE, TAXON, ABUNDANCE, BIOMASS) VALUES (2, 40, ?, ?)"),
+        {0.1 + 0.2, 1.1 * 3});
+    m_sumCount = sql(QStringLiteral("SELECT MAX(ID) FROM PLANKTON")).toInt();
     sqlprobe::execute(db, QStringLiteral("UPDATE SAMPLES_PL SET COMMENTS = ? WHERE ID = 1"),
                       {QString::fromUtf8("Пробы взяты\nв шторм\tночью")});
 
@@ -154,6 +161,11 @@ void TestDwca::initTestCase()
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("events")));
     }
+    // Unpacked, every file is readable by whoever gets the archive.
+    const QMap<QString, int> modes = toolrun::unzipModes(first);
+    QCOMPARE(modes.size(), 5);
+    for (auto it = modes.constBegin(); it != modes.constEnd(); ++it)
+        QVERIFY2(it.value() == 0644, qPrintable(it.key() + QStringLiteral(" %1").arg(it.value(), 0, 8)));
     m_first = toolrun::unzip(first);
     m_second = toolrun::unzip(second);
     QCOMPARE(m_first.keys(), (QStringList{QStringLiteral("eml.xml"), QStringLiteral("event.txt"),
@@ -309,6 +321,19 @@ void TestDwca::zeroCountIsAbsentAndNotesKeepTheirText()
     QVERIFY(sample >= 0);
     QCOMPARE(events.rows[sample][events.column(QStringLiteral("eventRemarks"))],
              QString::fromUtf8("Пробы взяты в шторм ночью"));
+}
+
+void TestDwca::numbersAreWrittenAsStored()
+{
+    const Table measurements = table(QStringLiteral("extendedmeasurementorfact.txt"));
+    const QString count = QStringLiteral("velmar:pl:count:%1").arg(m_sumCount);
+    const QStringList ids = measurements.values(QStringLiteral("measurementID"));
+    const qsizetype value = measurements.column(QStringLiteral("measurementValue"));
+    const qsizetype abundance = ids.indexOf(count + QStringLiteral(":abundance"));
+    const qsizetype biomass = ids.indexOf(count + QStringLiteral(":biomass"));
+    QVERIFY(abundance >= 0 && biomass >= 0);
+    QCOMPARE(measurements.rows[abundance][value], QStringLiteral("0.3"));
+    QCOMPARE(measurements.rows[biomass][value], QStringLiteral("3.3"));
 }
 
 void TestDwca::selectsSurveyAndDates()

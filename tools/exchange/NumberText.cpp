@@ -6,8 +6,10 @@ namespace exchange::numbertext {
 
 QString format(double value)
 {
+    // Fifteen significant digits are what a double holds for certain; the shortest exact form
+    // would write a stored sum such as 1680.2 + 2362.5 + 1474.6 as 5517.299999999999.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -9,7 +9,7 @@ namespace exchange {
 // Numbers as exchanged files write and read them.
 namespace numbertext {
 
-// The shortest text that reads back as the same double ("0.1", "12.5", "1e-05"), with ".".
+// A double to the fifteen significant digits it holds for certain ("0.1", "12.5", "1e-05"), with ".".
 QString format(double value);
 // A plain decimal number with "." or "," as its separator ("12", "-3.5", "0,25"); no exponent,
 // no thousands separators. Nothing for anything else.

@@ -66,6 +66,11 @@ void ZipWriter::commit()
         }
         if (zip_file_set_mtime(zip, zip_uint64_t(index), time_t(m_stamp.toSecsSinceEpoch()), 0) != 0)
             abandon(QStringLiteral("date %1").arg(entry.name));
+        // The entry would take the private mode of its temporary file, and unpack readable by its
+        // owner only.
+        const zip_uint32_t readableByAll = zip_uint32_t(0100644) << 16;
+        if (zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, readableByAll) != 0)
+            abandon(QStringLiteral("mode %1").arg(entry.name));
     }
     // libzip writes a temporary file beside the target and renames it only when it is complete.
     if (zip_close(zip) != 0)
