@@ -4,6 +4,7 @@
 // either all the old or all the new values, and the next start edits it again. The ordinary
 // suite runs a few trials of each kind; VELMAR_KILL_TRIALS sets how many (the slow run: 20).
 
+#include "OneSample.h"
 #include "ProgramPeer.h"
 #include "SqlProbe.h"
 #include "VelmarDatabase.h"
@@ -16,16 +17,13 @@
 
 namespace {
 
-const QString Rows = QStringLiteral(
-    "INSERT INTO SEASONS (SEASON_ID, \"YEAR\", FROM_DATE, TILL_DATE, SEASON) VALUES (1, 2010, '2010-04-01', "
-    "'2010-06-30', 1);\n"
-    "INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, \"DATE\", DEPTH) VALUES (11, 5, '', '2010-04-10', 12.5);\n"
-    "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY, TEMPERATURE) VALUES (1101, 11, "
-    "NULL, 0, 10, 12, 3);\n"
-    "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY, TEMPERATURE) VALUES (1102, 11, "
-    "1101, 0, 5, 11.5, 2.5);\n"
-    "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY, TEMPERATURE) VALUES (1103, 11, "
-    "1101, 5, 10, 13, 3.5);\n");
+// Two sub-layers beside it that no trial edits.
+const QString Rows = OneSample + QStringLiteral("INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, "
+                                                "DEPTH_1, SALINITY, TEMPERATURE) VALUES (1102, 11, "
+                                                "1101, 0, 5, 11.5, 2.5);\n"
+                                                "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, "
+                                                "DEPTH_1, SALINITY, TEMPERATURE) VALUES (1103, 11, "
+                                                "1101, 5, 10, 13, 3.5);\n");
 const QString AllRows = QStringLiteral("SELECT * FROM SAMPLES_PL ORDER BY ID");
 // Where the two readings that the trials type stand in a row of AllRows.
 const QString ReadingColumns = QStringLiteral(

@@ -6,6 +6,7 @@
 // one file also: the database tool beside a running program.
 
 #include "FirebirdServer.h"
+#include "OneSample.h"
 #include "PdfText.h"
 #include "ProgramPeer.h"
 #include "SqlProbe.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-const QString Rows = QStringLiteral(
-    "INSERT INTO SEASONS (SEASON_ID, \"YEAR\", FROM_DATE, TILL_DATE, SEASON) VALUES (1, 2010, '2010-04-01', "
-    "'2010-06-30', 1);\n"
-    "INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, \"DATE\", DEPTH) VALUES (11, 5, '', '2010-04-10', 12.5);\n"
-    "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY, TEMPERATURE) VALUES (1101, 11, "
-    "NULL, 0, 10, 12, 3);\n");
 const QString HeldMessage = QStringLiteral("Another user is editing this record.");
 const QString LostMessage = QStringLiteral("The connection to the database was lost.");
 
@@ -132,7 +127,7 @@ QString TestMultiUser::serverDatabase(const QString& name)
         return {};
     }
     fb::Attachment db = fb::Attachment::attach(serverParams(connection));
-    fb::Script(Rows).run(db);
+    fb::Script(OneSample).run(db);
     db.detach();
     return connection;
 }
@@ -175,7 +170,7 @@ void TestMultiUser::twoUsersOnOneSample()
         QVERIFY(!database.isEmpty());
         params = serverParams(database);
     } else {
-        m_file = std::make_unique<VelmarDatabase>(Rows);
+        m_file = std::make_unique<VelmarDatabase>(OneSample);
         database = m_file->path();
         params = m_file->params();
     }
@@ -231,7 +226,7 @@ void TestMultiUser::twoUsersOnOneSample()
 
 void TestMultiUser::databaseToolWorksBesideTheProgram()
 {
-    m_file = std::make_unique<VelmarDatabase>(Rows);
+    m_file = std::make_unique<VelmarDatabase>(OneSample);
     QTemporaryDir workingDir;
     ProgramPeer* user = startEditing(m_file->path(), workingDir.path());
     QVERIFY(user);

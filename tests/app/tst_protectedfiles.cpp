@@ -4,6 +4,7 @@
 // byte, and none is made.
 
 #include "FileChecksum.h"
+#include "OneSample.h"
 #include "ProgramPeer.h"
 #include "UnwritableFile.h"
 #include "VelmarDatabase.h"
@@ -12,13 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString Rows = QStringLiteral(
-    "INSERT INTO SEASONS (SEASON_ID, \"YEAR\", FROM_DATE, TILL_DATE, SEASON) VALUES (1, 2010, '2010-04-01', "
-    "'2010-06-30', 1);\n"
-    "INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, \"DATE\", DEPTH) VALUES (11, 5, '', '2010-04-10', 12.5);\n"
-    "INSERT INTO SAMPLES_PL (ID, STATION, PARENT, DEPTH_0, DEPTH_1, SALINITY) VALUES (1101, 11, NULL, 0, 10, "
-    "12);\n");
 
 QProcessEnvironment environmentFor(const QString& database)
 {
@@ -41,7 +35,7 @@ private slots:
 
 void TestProtectedFiles::fileThatCantBeWrittenIsBrowsedOnly()
 {
-    VelmarDatabase database(Rows);
+    VelmarDatabase database(OneSample);
     UnwritableFile unwritable(database.path());
     if (!unwritable.holds())
         QSKIP("This file system can't make a file unwritable for this user");
@@ -81,7 +75,7 @@ void TestProtectedFiles::damagedFileIsRefusedAndKept()
 {
     QFETCH(QString, damage);
     QFETCH(QStringList, message);
-    VelmarDatabase database(Rows);
+    VelmarDatabase database(OneSample);
     QFile file(database.path());
     if (damage == u"half") {
         QVERIFY(file.resize(file.size() / 2 / 8192 * 8192));
