@@ -3,7 +3,7 @@
 // sample card's row, the other's edit is refused at once with the database's message and loses
 // nothing; one user's stored change is kept and seen by the other. Through the server also: the
 // database tool, refused logins and unknown hosts, and a server that goes away meanwhile. On
-// one file also: the database tool beside a running program.
+// one file also: the database tool and the report tool beside a running program.
 
 #include "FirebirdServer.h"
 #include "OneSample.h"
@@ -17,6 +17,10 @@
 
 namespace {
 
+// A count in the sample, so that the report by stations lists its layer.
+const QString Counted =
+    OneSample + QStringLiteral("INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) "
+                               "SELECT 1, 1101, MIN(ID), 120, 6.5 FROM TAXONS_P;\n");
 const QString HeldMessage = QStringLiteral("Another user is editing this record.");
 const QString LostMessage = QStringLiteral("The connection to the database was lost.");
 
@@ -48,7 +52,12 @@ private slots:
 
 private:
     // A database on the suite's server, with the sample the tests edit; its connection string.
-    QString serverDatabase(const QString& name);
+    QString serverDatabase(const QString& name, const QString& script = OneSample);
+#ifdef VELMAR_REPORT_TOOL
+    // Runs the report by stations of the spring season on `database` into `file`.
+    int runReport(const QString& database, const QString& file, QString* output,
+                  const QString& password = FirebirdServer::password());
+#endif
     fb::ConnectionParams serverParams(const QString& connection) const;
     // The program on `database`, in edit mode, showing the sample; nullptr after a failed check.
     ProgramPeer* startEditing(const QString& database, const QString& workingDir);
@@ -118,7 +127,7 @@ int TestMultiUser::runTool(const QStringList& arguments, QString* output, const 
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
-QString TestMultiUser::serverDatabase(const QString& name)
+QString TestMultiUser::serverDatabase(const QString& name, const QString& script)
 {
     const QString connection = m_server.connectionString(m_server.dataPath(name));
     QString output;
@@ -127,7 +136,7 @@ QString TestMultiUser::serverDatabase(const QString& name)
         return {};
     }
     fb::Attachment db = fb::Attachment::attach(serverParams(connection));
-    fb::Script(OneSample).run(db);
+    fb::Script(script).run(db);
     db.detach();
     return connection;
 }
@@ -226,7 +235,7 @@ void TestMultiUser::twoUsersOnOneSample()
 
 void TestMultiUser::databaseToolWorksBesideTheProgram()
 {
-    m_file = std::make_unique<VelmarDatabase>(OneSample);
+    m_file = std::make_unique<VelmarDatabase>(Counted);
     QTemporaryDir workingDir;
     ProgramPeer* user = startEditing(m_file->path(), workingDir.path());
     QVERIFY(user);
@@ -248,6 +257,11 @@ void TestMultiUser::databaseToolWorksBesideTheProgram()
     QCOMPARE(kept, (QList<QVariantList>{{17.5, 3.0}}));
     QCOMPARE(runTool({"export", "dwca", m_file->path(), out.filePath("archive.zip")}, &output), 0);
     QVERIFY2(QFileInfo(out.filePath("archive.zip")).size() > 0, qPrintable(output));
+#ifdef VELMAR_REPORT_TOOL
+    QCOMPARE(runReport(m_file->path(), out.filePath("stations.pdf"), &output), 0);
+    QVERIFY2(pdftext::pages(out.filePath("stations.pdf")).join(u'\n').contains(QStringLiteral("10.04.2010")),
+             qPrintable(output));
+#endif
 
     // The program goes on as before: its edit is stored.
     user->run({"click", "dbnSamples1", "nbPost"});
@@ -322,27 +336,28 @@ void TestMultiUser::reportToolWorksThroughTheServer_data()
                                     << QStringLiteral("user name and password are not defined");
 }
 
+int TestMultiUser::runReport(const QString& database, const QString& file, QString* output,
+                             const QString& password)
+{
+    QProcessEnvironment environment = m_server.clientEnvironment();
+    environment.insert(QStringLiteral("VELMAR_DATABASE"), database);
+    environment.insert(QStringLiteral("ISC_PASSWORD"), password);
+    return runTool({"by-stations", "--season", "1", "--from", "0", "--to", "114", "-o", file}, output,
+                   QStringLiteral(VELMAR_REPORT_TOOL), environment);
+}
+
 void TestMultiUser::reportToolWorksThroughTheServer()
 {
     QFETCH(QString, password);
     QFETCH(int, status);
     QFETCH(QString, message);
     QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
-    const QString database = serverDatabase(QStringLiteral("report-%1.fdb").arg(status));
+    const QString database = serverDatabase(QStringLiteral("report-%1.fdb").arg(status), Counted);
     QVERIFY(!database.isEmpty());
-    // The report lists the layers that have counts.
-    sqlprobe::execute(serverParams(database),
-                      QStringLiteral("INSERT INTO PLANKTON (ID, SAMPLE, TAXON, ABUNDANCE, BIOMASS) "
-                                     "SELECT 1, 1101, MIN(ID), 120, 6.5 FROM TAXONS_P"));
-    QProcessEnvironment environment = m_server.clientEnvironment();
-    environment.insert(QStringLiteral("VELMAR_DATABASE"), database);
-    environment.insert(QStringLiteral("ISC_PASSWORD"), password);
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("stations.pdf"));
     QString output;
-    QCOMPARE(runTool({"by-stations", "--season", "1", "--from", "0", "--to", "114", "-o", file}, &output,
-                     QStringLiteral(VELMAR_REPORT_TOOL), environment),
-             status);
+    QCOMPARE(runReport(database, file, &output, password), status);
     QVERIFY2(output.contains(message), qPrintable(output));
     // The sample's visit is on the report; a refused run leaves no file.
     const QString pages = pdftext::pages(file).join(QLatin1Char('\n'));
