@@ -30,6 +30,11 @@ InstanceRegistration::~InstanceRegistration()
         currentRegistration = nullptr;
 }
 
+void InstanceRegistration::release()
+{
+    m_lock->unlock();
+}
+
 QString InstanceRegistration::nameFor(const QString& programFilePath)
 {
     return QFileInfo(programFilePath).fileName().toUpper();

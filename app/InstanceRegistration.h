@@ -21,6 +21,9 @@ public:
     const QString& name() const { return m_name; }
     // Whether another run of the same name held the registration when this one started.
     bool anotherRunExisted() const { return m_anotherRunExisted; }
+    // Gives the registration up before the object goes, for a run that ends without unwinding.
+    void release();
+
     // The local channel on which the first run takes activation requests.
     QString channelName() const;
 

@@ -2,15 +2,19 @@
 
 #include "DialogReportParams1.h"
 #include "DialogReportParams2.h"
+#include "DisplayLossWatch.h"
+#include "InstanceRegistration.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
 #include "MessageWait.h"
 #include "SplashForm.h"
-#include "TerminationSignals.h"
 
 #include <ApplicationError.h>
 #include <DatabaseErrorHandler.h>
 #include <QDebug>
+#include <cstdlib>
+#include <fb/ShutdownDeadline.h>
+#include <fb/TerminationNotifier.h>
 #include <ui/ProgramFonts.h>
 #include <ui/WaitCursor.h>
 
@@ -28,7 +32,16 @@ VelmarApplication::~VelmarApplication()
 int VelmarApplication::run()
 {
     m_terminated = false;
-    endOnTerminationSignals();
+    m_shuttingDown = false;
+    m_terminationNotifier = std::make_unique<fb::TerminationNotifier>();
+    connect(m_terminationNotifier.get(), &fb::TerminationNotifier::received, this, [this] {
+        // Ends every event loop, a modal window's too, then shuts down as usual; the bound on
+        // the end counts from here.
+        fb::ShutdownDeadline::start();
+        terminate();
+        closeAllWindows();
+    });
+    const DisplayLossWatch displayLoss([this] { endAfterDisplayLoss(); });
     ui::WaitCursor::start();
     auto splash = std::make_unique<TSplashForm>();
     splash->showAtOnce();
@@ -46,14 +59,14 @@ int VelmarApplication::run()
 
     if (failure) {
         reportFailure(failure, true);
-        destroyLongLivedObjects();
+        shutDown();
         return 1;
     }
     if (!m_terminated) {
         m_mainForm->show();
         exec();
     }
-    destroyLongLivedObjects();
+    shutDown();
     return 0;
 }
 
@@ -73,21 +86,32 @@ bool VelmarApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void VelmarApplication::endOnTerminationSignals()
+void VelmarApplication::shutDown()
 {
-    m_terminationSignals = std::make_unique<TerminationSignals>();
-    connect(m_terminationSignals.get(), &TerminationSignals::received, this, [this] {
-        // Ends every event loop, a modal window's too, then shuts down as usual.
-        terminate();
-        closeAllWindows();
-    });
+    fb::ShutdownDeadline::start();
+    destroyLongLivedObjects();
+    // The caller goes on (main() bounds the rest of the process itself).
+    fb::ShutdownDeadline::cancel();
+}
+
+void VelmarApplication::endAfterDisplayLoss()
+{
+    // Qt ends the process as soon as this returns, so the shutdown runs here, from inside the
+    // event processing, and ends the process itself. An ordered shutdown under way processes no
+    // events and finishes by itself.
+    if (m_shuttingDown)
+        return;
+    fb::ShutdownDeadline::start();
+    destroyLongLivedObjects();
+    if (InstanceRegistration* registration = InstanceRegistration::current())
+        registration->release();
+    std::exit(1);
 }
 
 void VelmarApplication::createLongLivedObjects()
 {
     m_mainDataModule = std::make_unique<TMainDataModule>();
     MainDataModule = m_mainDataModule.get();
-    m_terminationSignals->install();
     m_mainForm = std::make_unique<TMainForm>();
     MainForm = m_mainForm.get();
     m_dialogReportParams1 = std::make_unique<TDialogReportParams1>();
@@ -98,12 +122,13 @@ void VelmarApplication::createLongLivedObjects()
 
 void VelmarApplication::destroyLongLivedObjects()
 {
+    m_shuttingDown = true;
     // In reverse order of creation; the data module goes last and closes the connection.
     m_dialogReportParams2.reset();
     m_dialogReportParams1.reset();
     m_mainForm.reset();
     m_mainDataModule.reset();
-    m_terminationSignals.reset();
+    m_terminationNotifier.reset();
 }
 
 void VelmarApplication::reportFailure(const std::exception_ptr& failure, bool alsoOnStandardError)

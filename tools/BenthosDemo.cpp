@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace dbtool {
@@ -113,6 +114,7 @@ void BenthosDemo::addYear(int year)
 
 void BenthosDemo::addSample(const StationPosition& station, const QDate& date)
 {
+    fb::TerminationSignals::throwIfRequested();
     const int id = ++m_sampleId;
     const double shrink = 1.0 - 0.008 * (date.year() - 2000);
     const double depth = std::max(

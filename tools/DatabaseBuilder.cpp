@@ -11,13 +11,14 @@
 #include <fb/Error.h>
 #include <fb/Script.h>
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace dbtool {
 
 void DatabaseBuilder::initialize(fb::Attachment& db)
 {
-    fb::Script(schemaScript()).run(db);
+    fb::Script(schemaScript()).run(db, &fb::TerminationSignals::throwIfRequested);
     fb::Transaction transaction(db);
     ReferenceData::insert(db, transaction);
     transaction.commit();
@@ -36,8 +37,10 @@ void DatabaseBuilder::updateIndexStatistics(fb::Attachment& db)
             indexes << rows.value(0).toString();
         transaction.commit();
     }
-    for (const QString& index : indexes)
+    for (const QString& index : indexes) {
+        fb::TerminationSignals::throwIfRequested();
         db.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(index));
+    }
 }
 
 void DatabaseBuilder::create(const QString& file, const BuildOptions& options)
@@ -53,7 +56,10 @@ void DatabaseBuilder::create(const QString& file, const BuildOptions& options)
     params.password = options.password;
     fb::Attachment db = fb::Attachment::create(params);
     try {
+        // A termination signal of a process that holds them back (velmar-db) stops the work
+        // between steps, as a failure does.
         initialize(db);
+        fb::TerminationSignals::throwIfRequested();
         if (options.demo)
             DemoGenerator(db, options.scale).run();
         updateIndexStatistics(db);

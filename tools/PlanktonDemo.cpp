@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fb/Attachment.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 #include <stdexcept>
 
@@ -168,6 +169,7 @@ void PlanktonDemo::addVisitOutsideSeasons(const QDate& date)
 
 void PlanktonDemo::addVisit(const Window& window, const StationPosition& station, const QDate& date)
 {
+    fb::TerminationSignals::throwIfRequested();
     // The sea grows shallower over the years.
     const double shrink = 1.0 - 0.008 * (date.year() - 2000);
     const double depth = std::max(

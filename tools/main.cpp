@@ -13,6 +13,7 @@
 #include <fb/Attachment.h>
 #include <fb/Error.h>
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace {
@@ -60,6 +61,11 @@ void printRowCounts(const QString& file, const dbtool::BuildOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // Before anything can start a thread. A signal then stops a create, an export or an import
+    // between two rows or statements, and what was half made is removed or rolled back as on any
+    // failure. A backup or a restore runs to its end: the engine's service thread can't be left
+    // running under a process that ends.
+    fb::TerminationSignals::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmar-db"));
     const QStringList arguments = QCoreApplication::arguments();

@@ -4,9 +4,18 @@
 #include "Error.h"
 #include "FbApi.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace fb::detail {
+
+// The engine repeats an fstat of its lock files while errno says EINTR, without clearing errno
+// first: an EINTR left over from a call that a signal interrupted anywhere in this thread would
+// make it spin forever. Every call into the library starts from a clean errno.
+inline void clearStaleErrno()
+{
+    errno = 0;
+}
 
 // The client library's master interface; prepares the engine configuration first.
 Firebird::IMaster* master();
@@ -29,7 +38,7 @@ public:
 class QuietStatus : public Firebird::CheckStatusWrapper
 {
 public:
-    QuietStatus() : Firebird::CheckStatusWrapper(master()->getStatus()) {}
+    QuietStatus() : Firebird::CheckStatusWrapper(master()->getStatus()) { clearStaleErrno(); }
     ~QuietStatus() { dispose(); }
     QuietStatus(const QuietStatus&) = delete;
     QuietStatus& operator=(const QuietStatus&) = delete;
@@ -39,6 +48,7 @@ public:
 // Runs calls made with ThrowStatus and converts the library's exception into fb::Error.
 template <class F> decltype(auto) guarded(F&& f)
 {
+    clearStaleErrno();
     try {
         return std::forward<F>(f)();
     } catch (const Firebird::FbException& e) {

@@ -173,10 +173,12 @@ Script Script::fromFile(const QString& path)
     return Script(QString::fromUtf8(file.readAll()));
 }
 
-void Script::run(Attachment& attachment) const
+void Script::run(Attachment& attachment, const std::function<void()>& beforeEachStatement) const
 {
     Transaction transaction(attachment, TransactionOptions().setWait(true));
     for (const Statement& s : m_statements) {
+        if (beforeEachStatement)
+            beforeEachStatement();
         try {
             if (isIsqlSetting(s.text))
                 continue;

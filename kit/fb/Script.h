@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace fb {
@@ -30,8 +31,9 @@ public:
     // isql's autoddl does) so that later statements see the objects made before them; COMMIT
     // and ROLLBACK statements act on the script's transaction; isql-only settings (SET SQL
     // DIALECT, SET NAMES, SET AUTODDL...) are skipped. On failure the transaction is rolled back
-    // and the error names the line of the failing statement.
-    void run(Attachment& attachment) const;
+    // and the error names the line of the failing statement. `beforeEachStatement` may throw to
+    // stop the script between statements; the transaction is then rolled back.
+    void run(Attachment& attachment, const std::function<void()>& beforeEachStatement = {}) const;
 
 private:
     std::vector<Statement> m_statements;

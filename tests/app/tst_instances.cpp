@@ -258,12 +258,16 @@ void TestInstances::sameNameInOtherCaseIsASecondRun()
 
 void TestInstances::terminationSignalEndsTheRunCleanly()
 {
-    QProcess* run = startProgram(QStringLiteral("velmar-signal"), m_database->dirPath());
+    // On a file of its own the run is the last attachment, whose detach once spun forever after a
+    // signal (beside the other runs it never got there); the next attachment gets the file at once.
+    const VelmarDatabase own;
+    QProcess* run = startProgram(QStringLiteral("velmar-signal"), own.dirPath());
     QVERIFY2(!waitForMainWindow(run).isEmpty(), qPrintable(output(run)));
     run->terminate();
     QVERIFY(run->waitForFinished(10000));
     QCOMPARE(run->exitStatus(), QProcess::NormalExit);
     QCOMPARE(run->exitCode(), 0);
+    QVERIFY(own.attach().isAttached());
 }
 
 void TestInstances::closingTheMainWindowEndsWithZero()

@@ -151,6 +151,21 @@ bool VirtualDisplay::activateAndPressKey(const QString& window, const QString& k
                                                window, QStringLiteral("key"), key});
 }
 
+bool VirtualDisplay::click(const QString& window, QPoint position) const
+{
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                    QString::number(position.x()), QString::number(position.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
+}
+
+void VirtualDisplay::loseServer()
+{
+    // Ended by a signal the server cleans up after itself (its lock file and socket), so that the
+    // next one can take the display number; its clients lose their connection all the same.
+    endProcess(m_server);
+}
+
 bool VirtualDisplay::close(const QString& window) const
 {
     return runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -40,6 +41,11 @@ public:
     bool minimise(const QString& window) const;
     bool activateAndPressKey(const QString& window, const QString& key) const;
     bool close(const QString& window) const;
+    // A left click at `position` in the window's client area.
+    bool click(const QString& window, QPoint position) const;
+
+    // Ends the X server under its clients, which lose their connection; start() makes a new one.
+    void loseServer();
 
     static QStringList missingTools();
 

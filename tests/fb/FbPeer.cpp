@@ -1,27 +1,47 @@
 // fb_peer DATABASE insert ID TEXT   inserts a row into T and commits
 // fb_peer DATABASE text ID          prints the text of row ID (read committed)
 // fb_peer DATABASE root             prints the engine root this process uses
-// fb_peer DATABASE hold             attaches, prints "held" and stays until its input ends
+// fb_peer DATABASE hold ID TEXT     inserts a row into T without committing, prints "holding",
+//                                   and ends by its own clean-up on SIGINT, SIGTERM or SIGHUP
+// fb_peer - stuck MILLISECONDS      starts the shutdown deadline and never ends by itself
 // Exit code 0 on success; the error text goes to stderr.
 #include "fb/Attachment.h"
 #include "fb/Engine.h"
 #include "fb/Error.h"
+#include "fb/ShutdownDeadline.h"
 #include "fb/Statement.h"
+#include "fb/TerminationSignals.h"
 #include "fb/Transaction.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
-#include <iostream>
-#include <string>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// Returns the signal that asked this process to end.
+int waitForTermination()
+{
+    pollfd descriptor{fb::TerminationSignals::descriptor(), POLLIN, 0};
+    int signalNumber = 0;
+    while (!(signalNumber = fb::TerminationSignals::takePending()))
+        ::poll(&descriptor, 1, -1);
+    return signalNumber;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // A helper process behaves as the program does: no thread ever sees the three signals.
+    fb::TerminationSignals::block();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() < 3) {
-        err << "usage: fb_peer DATABASE insert ID TEXT | text ID | root | hold\n";
+        err << "usage: fb_peer DATABASE insert ID TEXT | text ID | root | hold ID TEXT | - stuck MS\n";
         return 2;
     }
     try {
@@ -31,22 +51,28 @@ int main(int argc, char** argv)
             out << fb::Engine::rootDirectory() << '\n';
             return 0;
         }
+        if (command == u"stuck" && args.size() == 4) {
+            fb::ShutdownDeadline::start(std::chrono::milliseconds(args[3].toInt()));
+            for (;;)
+                ::pause();
+        }
         fb::ConnectionParams params;
         params.database = args[1];
         params.password = QStringLiteral("plumbline");
         fb::Attachment attachment = fb::Attachment::attach(params);
-        if (command == u"hold") {
-            fb::Transaction read(attachment, fb::TransactionOptions().setReadOnly(true));
-            read.start();
-            out << "held" << Qt::endl;
-            std::string line;
-            while (std::getline(std::cin, line)) {
-            }
-        } else if (command == u"insert" && args.size() == 5) {
+        if (command == u"insert" && args.size() == 5) {
             fb::Transaction write(attachment);
             fb::Statement insert(attachment, write, QStringLiteral("INSERT INTO T (ID, S) VALUES (?, ?)"));
             insert.execute(write, {args[3].toInt(), args[4]});
             write.commit();
+        } else if (command == u"hold" && args.size() == 5) {
+            fb::Transaction write(attachment);
+            fb::Statement insert(attachment, write, QStringLiteral("INSERT INTO T (ID, S) VALUES (?, ?)"));
+            insert.execute(write, {args[3].toInt(), args[4]});
+            out << "holding" << Qt::endl;
+            const int signalNumber = waitForTermination();
+            err << fb::TerminationSignals::name(signalNumber) << '\n';
+            write.rollback();
         } else if (command == u"text" && args.size() == 4) {
             fb::Transaction read(attachment,
                                  fb::TransactionOptions().setIsolation(fb::Isolation::ReadCommitted));

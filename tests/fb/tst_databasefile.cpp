@@ -267,11 +267,12 @@ void TestDatabaseFile::killedProcessesLeaveNoPileOfTraceFiles()
     for (int i = 0; i < Kills; ++i) {
         QProcess peer;
         peer.setProcessEnvironment(environment);
-        peer.start(QStringLiteral(FB_PEER_PATH), {db.path(), QStringLiteral("hold")});
+        peer.start(QStringLiteral(FB_PEER_PATH),
+                   {db.path(), QStringLiteral("hold"), QString::number(100 + i), QStringLiteral("held")});
         QVERIFY(peer.waitForStarted(10000));
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         return peer.readAllStandardOutput().contains("held") ||
+                         return peer.readAllStandardOutput().contains("holding") ||
                                 peer.state() == QProcess::NotRunning;
                      },
                      30000) &&

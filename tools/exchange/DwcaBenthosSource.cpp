@@ -3,6 +3,7 @@
 #include "DwcaTables.h"
 
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace exchange {
@@ -49,6 +50,7 @@ void DwcaBenthosSource::addEvents(DwcaTables& tables)
         ORDER BY B.ID)"));
     fb::ResultSet rows = select.openCursor(m_transaction, {m_from, m_till});
     while (rows.fetchNext()) {
+        fb::TerminationSignals::throwIfRequested();
         const DwcaTables::Place place =
             DwcaTables::place(sampleId(rows.value(Sample).toInt()), rows, StationName);
         // The grab takes the bottom at the station's depth.
@@ -92,6 +94,7 @@ void DwcaBenthosSource::addOccurrences(DwcaTables& tables)
         ORDER BY O.ID)"));
     fb::ResultSet rows = select.openCursor(m_transaction, {m_from, m_till});
     while (rows.fetchNext()) {
+        fb::TerminationSignals::throwIfRequested();
         tables.addCount(sampleId(rows.value(Sample).toInt()),
                         QStringLiteral("velmar:be:count:%1").arg(rows.value(Count).toInt()),
                         rows.value(Taxon).toString(), rows.value(Abundance), rows.value(Biomass),

@@ -3,6 +3,7 @@
 #include "DwcaTables.h"
 
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace exchange {
@@ -71,6 +72,7 @@ void DwcaPlanktonSource::addEvents(DwcaTables& tables)
     int lastVisit = -1;
     DwcaTables::Place visit;
     while (rows.fetchNext()) {
+        fb::TerminationSignals::throwIfRequested();
         const int id = rows.value(Visit).toInt();
         if (id != lastVisit) {
             lastVisit = id;
@@ -126,6 +128,7 @@ void DwcaPlanktonSource::addOccurrences(DwcaTables& tables)
     int lastCount = -1;
     QString eventId;
     while (rows.fetchNext()) {
+        fb::TerminationSignals::throwIfRequested();
         const int count = rows.value(Count).toInt();
         if (count != lastCount) {
             lastCount = count;

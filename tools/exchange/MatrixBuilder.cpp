@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <fb/Attachment.h>
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 #include <stdexcept>
 
@@ -126,6 +127,7 @@ SampleMatrix MatrixBuilder::build() const
     for (qsizetype w = 0; w < windows.size(); ++w) {
         fb::ResultSet rows = samples.openCursor(transaction, {windows[w].first, windows[w].second});
         while (rows.fetchNext()) {
+            fb::TerminationSignals::throwIfRequested();
             const int key = rows.value(0).toInt();
             if (windowOfSample.contains(key))
                 continue;
@@ -151,6 +153,7 @@ SampleMatrix MatrixBuilder::build() const
     for (qsizetype w = 0; w < windows.size(); ++w) {
         fb::ResultSet rows = counts.openCursor(transaction, {windows[w].first, windows[w].second});
         while (rows.fetchNext()) {
+            fb::TerminationSignals::throwIfRequested();
             const int sample = rows.value(0).toInt();
             if (windowOfSample.value(sample) != w)
                 continue;

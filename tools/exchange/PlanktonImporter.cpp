@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fb/Attachment.h>
 #include <fb/Statement.h>
+#include <fb/TerminationSignals.h>
 #include <fb/Transaction.h>
 
 namespace exchange {
@@ -83,6 +84,7 @@ ImportResult PlanktonImporter::run(const QList<FieldSheet::Row>& rows, bool dryR
     const FieldRowChecker checker(m_db, t);
     QList<Planned> planned;
     for (const FieldSheet::Row& row : rows) {
+        fb::TerminationSignals::throwIfRequested();
         ++result.rows;
         QString reason;
         const std::optional<CheckedCount> checked = checker.check(row, reason);
@@ -267,6 +269,7 @@ void PlanktonImporter::store(const QList<Planned>& planned, ImportResult& result
     };
 
     for (const Planned& p : planned) {
+        fb::TerminationSignals::throwIfRequested();
         const CheckedCount& row = p.values;
         const int visit = keyOf(p.visit, [&] {
             ++result.visitsCreated;
