@@ -7,6 +7,7 @@
 #include <ChartTexts.h>
 #include <DataErrorRouting.h>
 #include <DialogReportParams1.h>
+#include <DialogReportParams2.h>
 #include <MainDataModule.h>
 #include <MapForm.h>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <ReportByStations.h>
+#include <ReportByTaxa.h>
 #include <ZoobenthosPage.h>
 #include <ZooplanktonPage.h>
 #include <db/DataSet.h>
@@ -174,6 +176,7 @@ void TMainForm::createActions()
     connect(acChart, &ui::Action::updateRequested, this, &TMainForm::acChartUpdate);
     connect(acChart, &QAction::triggered, this, &TMainForm::acChartExecute);
     connect(acReport10, &QAction::triggered, this, &TMainForm::acReport10Execute);
+    connect(acReport11, &QAction::triggered, this, &TMainForm::acReport11Execute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -450,6 +453,19 @@ void TMainForm::acReport10Execute()
     ReportByStations::setParameters(*MainDataModule, DialogReportParams1->stationFrom(),
                                     DialogReportParams1->stationTo(), months.MONTH1, months.MONTH2);
     ReportByStations::show(*MainDataModule, this);
+}
+
+void TMainForm::acReport11Execute()
+{
+    if (PageControl1->currentIndex() != 0 || !MainDataModule || !DialogReportParams2)
+        return;
+    if (!DialogReportParams2->showModal())
+        return;
+    const TSeasonMonths months = DialogReportParams2->seasonMonths();
+    ReportByTaxa::setParameters(*MainDataModule, DialogReportParams2->stationFrom(),
+                                DialogReportParams2->stationTo(), DialogReportParams2->TaxonID, months.MONTH1,
+                                months.MONTH2);
+    ReportByTaxa::show(*MainDataModule, this);
 }
 
 void TMainForm::centreOnDesktop()

@@ -74,6 +74,7 @@ private:
     void acChartUpdate();
     void acChartExecute();
     void acReport10Execute();
+    void acReport11Execute();
     void dbgSeasons1Exit(ui::DBGrid* sender);
     // Sets the current page without running PageControl1Change, as a change by the program.
     void showPage(QWidget* page);

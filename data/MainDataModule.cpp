@@ -11,7 +11,9 @@ const char* const DatabaseVariable = "VELMAR_DATABASE";
 
 } // namespace
 
-TMainDataModule::TMainDataModule(QObject* parent) : QObject(parent)
+TMainDataModule::TMainDataModule(QObject* parent) : TMainDataModule(Opening::BrowsingChains, parent) {}
+
+TMainDataModule::TMainDataModule(Opening opening, QObject* parent) : QObject(parent), m_opening(opening)
 {
     setObjectName(QStringLiteral("MainDataModule"));
     createZooplanktonChain();
@@ -206,6 +208,8 @@ void TMainDataModule::DataModuleDestroy()
 void TMainDataModule::pFIBDatabase1AfterConnect()
 {
     bindDataSets();
+    if (m_opening == Opening::ReportsOnly)
+        return;
     try {
         // Their details follow in cascade.
         for (db::DataSet* dataSet : {dtsSeasons, dtsYears, dtsSamples2, dtsSediments, dtsSamplers})

@@ -12,6 +12,7 @@
 #include <db/SchemaInfo.h>
 #include <fb/Attachment.h>
 #include <fb/Transaction.h>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -29,8 +30,18 @@ class TMainDataModule : public QObject
     Q_OBJECT
 
 public:
+    // What connecting opens: the browsing chains of the program's pages (the seasons, the years,
+    // the benthos samples and the reference lists, their details following), or none of them
+    // for a process that only builds reports, whose datasets open as the reports read them.
+    enum class Opening
+    {
+        BrowsingChains,
+        ReportsOnly
+    };
+
     // Connects; throws fb::Error when the database can't be opened.
     explicit TMainDataModule(QObject* parent = nullptr);
+    explicit TMainDataModule(Opening opening, QObject* parent = nullptr);
     ~TMainDataModule() override;
 
     // The database the connection names: the bare file "DATA_Velmar.fdb" (so the embedded
@@ -110,12 +121,16 @@ public:
     db::DataSet* dtsReport21 = nullptr;
     db::DataSource* dsReport21 = nullptr;
 
-    // The report by stations: its template (a file of reports/, read on first use), the data
-    // links its expressions name, and the PDF export its preview offers.
+    // The reports by stations (frxReport1) and by taxa (frxReport2): their templates (files of
+    // reports/, read on first use), the data links their expressions name, and the PDF export
+    // their previews offer.
     report::DataLink* frxDBDataset10 = nullptr;
     report::DataLink* frxDBDataset11 = nullptr;
     report::DataLink* frxDBDataset12 = nullptr;
+    report::DataLink* frxDBDataset20 = nullptr;
+    report::DataLink* frxDBDataset21 = nullptr;
     report::Report* frxReport1 = nullptr;
+    report::Report* frxReport2 = nullptr;
     report::PdfExport* frxPDFExport1 = nullptr;
 
     // The PARENT that the next new sample receives: NULL (a top-level sample) or a sample key.
@@ -156,6 +171,7 @@ private:
     void createMapAndChartData();
     void createReportData();
     void createReportObjects();
+    report::Report* newReport(const QString& name, std::initializer_list<report::DataLink*> links);
 
     void dtsStationsAfterScroll();
     void dtsStationsBeforeDelete(db::Veto& veto);
@@ -166,6 +182,7 @@ private:
     void dtsCoordinates1CalcFields();
     void dtsCoordinates2CalcFields();
 
+    const Opening m_opening;
     std::optional<fb::Attachment> m_database;
     std::optional<fb::Transaction> m_readTransaction;
     std::optional<fb::Transaction> m_writeTransaction;

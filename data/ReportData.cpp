@@ -1,8 +1,8 @@
 // The datasets of the two zooplankton reports: the stations in a number range, the visits and
 // layers of a station in a season's months with their sums, the taxa of a layer; the taxon list
 // of the report by taxa and the samples holding that taxon. All read-only; the report action
-// sets ST_1, ST_2, MONTH1, MONTH2 and TAXON. Then the report by stations' template, data links
-// and PDF export.
+// sets ST_1, ST_2, MONTH1, MONTH2 and TAXON. Then both reports' templates, their data links and
+// the PDF export their previews offer.
 
 #include "ApplicationError.h"
 #include "FieldSetup.h"
@@ -44,6 +44,9 @@ ORDER BY
     dsReport10 = newDataSource(QStringLiteral("dsReport10"), dtsReport10, false);
 
     // --- dtsReport11: the visits and top-level layers of the current station ---
+    // "PARENT + 0": the same rows, but the index on PARENT can't drive the join. Its statistics
+    // can't tell that most samples have no parent, so the engine would walk every top-level
+    // sample of the collection for each station instead of the station's own visits.
     dtsReport11 = newDataSet(QStringLiteral("dtsReport11"), Access::ReadOnly);
     dtsReport11->setSelectSql(QStringLiteral(R"(SELECT 
    STATIONS_P.ID,
@@ -69,7 +72,7 @@ WHERE
    (
       ((STATIONS_P.STATION = :MAS_STATION) AND (STATIONS_P.ST_CHAR = :MAS_ST_CHAR))
    AND
-      (SAMPLES_PL.PARENT IS NULL )
+      (SAMPLES_PL.PARENT + 0 IS NULL )
    AND
       (EXTRACT(MONTH FROM STATIONS_P."DATE") BETWEEN :MONTH1 AND :MONTH2)
    )
@@ -145,6 +148,7 @@ ORDER BY ID)"));
     dsReport20 = newDataSource(QStringLiteral("dsReport20"), dtsReport20, false);
 
     // --- dtsReport21: the top-level samples of the current station holding the taxon ---
+    // "PARENT + 0" as in dtsReport11, for the same reason.
     dtsReport21 = newDataSet(QStringLiteral("dtsReport21"), Access::ReadOnly);
     dtsReport21->setSelectSql(QStringLiteral(R"(SELECT 
    PLANKTON.TAXON, 
@@ -166,7 +170,7 @@ WHERE
    and
       (PLANKTON.TAXON = :TAXON)
    and 
-      (SAMPLES_PL.PARENT IS NULL)
+      (SAMPLES_PL.PARENT + 0 IS NULL)
    and 
       (EXTRACT(MONTH FROM STATIONS_P."DATE") BETWEEN :MONTH1 and :MONTH2)
    )
@@ -189,15 +193,25 @@ void TMainDataModule::createReportObjects()
     frxDBDataset10 = new report::DataLink(QStringLiteral("frxDBDataset10"), dsReport10, this);
     frxDBDataset11 = new report::DataLink(QStringLiteral("frxDBDataset11"), dsReport11, this);
     frxDBDataset12 = new report::DataLink(QStringLiteral("frxDBDataset12"), dsReport12, this);
+    frxDBDataset20 = new report::DataLink(QStringLiteral("frxDBDataset20"), dsReport20, this);
+    frxDBDataset21 = new report::DataLink(QStringLiteral("frxDBDataset21"), dsReport21, this);
 
     frxPDFExport1 = new report::PdfExport(this);
     frxPDFExport1->setObjectName(QStringLiteral("frxPDFExport1"));
 
-    frxReport1 = new report::Report(this);
-    frxReport1->setObjectName(QStringLiteral("frxReport1"));
-    frxReport1->setTemplateFile(QStringLiteral(":/reports/frxReport1.xml"));
-    for (report::DataLink* link : {frxDBDataset10, frxDBDataset11, frxDBDataset12})
-        frxReport1->addDataLink(link);
-    frxReport1->setPdfExport(frxPDFExport1);
-    frxReport1->setErrorHandler(&showApplicationError);
+    frxReport1 = newReport(QStringLiteral("frxReport1"), {frxDBDataset10, frxDBDataset11, frxDBDataset12});
+    frxReport2 = newReport(QStringLiteral("frxReport2"), {frxDBDataset10, frxDBDataset20, frxDBDataset21});
+}
+
+report::Report* TMainDataModule::newReport(const QString& name,
+                                           std::initializer_list<report::DataLink*> links)
+{
+    auto* result = new report::Report(this);
+    result->setObjectName(name);
+    result->setTemplateFile(QStringLiteral(":/reports/%1.xml").arg(name));
+    for (report::DataLink* link : links)
+        result->addDataLink(link);
+    result->setPdfExport(frxPDFExport1);
+    result->setErrorHandler(&showApplicationError);
+    return result;
 }

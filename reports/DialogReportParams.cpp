@@ -84,16 +84,22 @@ void TDialogReportParams::addSeasons(const QRect& geometry)
     rgSeasons->setGeometry(geometry);
     m_seasonItems = new QButtonGroup(rgSeasons);
     m_seasonItems->setExclusive(true);
-    const QString texts[] = {tr("April - June"), tr("July - August"), tr("September - November")};
     QList<QRadioButton*> items;
-    for (int i = 0; i < int(std::size(texts)); ++i) {
-        auto* item = new QRadioButton(texts[i], rgSeasons);
+    for (int i = 0; i < int(SeasonMonths.size()); ++i) {
+        auto* item = new QRadioButton(seasonText(i), rgSeasons);
         item->setObjectName(QStringLiteral("rgSeasons%1").arg(i));
         m_seasonItems->addButton(item, i);
         items << item;
     }
     placeItems(rgSeasons, items);
     setSeasonIndex(1);
+}
+
+QString TDialogReportParams::seasonText(int index)
+{
+    const std::array<QString, SeasonMonths.size()> texts{tr("April - June"), tr("July - August"),
+                                                         tr("September - November")};
+    return texts.at(static_cast<size_t>(index));
 }
 
 void TDialogReportParams::addStations(const QRect& geometry, int fromLabelLeft)

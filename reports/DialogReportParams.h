@@ -45,6 +45,8 @@ public:
     bool showModal();
 
     int seasonIndex() const;
+    // The text of an rgSeasons item, such as "July - August".
+    static QString seasonText(int index);
     void setSeasonIndex(int index);
     TSeasonMonths seasonMonths() const;
     // The radio button of an rgSeasons item.

@@ -20,8 +20,9 @@ void ReportByStations::show(TMainDataModule& module, QWidget* parent)
     module.frxReport1->showReport(parent);
 }
 
-std::shared_ptr<const report::PreparedReport> ReportByStations::prepare(TMainDataModule& module)
+std::shared_ptr<const report::PreparedReport>
+ReportByStations::prepare(TMainDataModule& module, const report::Report::BuildProgress& progress)
 {
     ReportTemplates::use();
-    return module.frxReport1->prepareReport();
+    return module.frxReport1->prepareReport(progress);
 }

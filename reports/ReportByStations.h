@@ -1,13 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <report/Report.h>
 
 class QWidget;
 class TMainDataModule;
-
-namespace report {
-class PreparedReport;
-}
 
 // The report by stations: its parameters and its runs, on the data module's datasets and its
 // template frxReport1.
@@ -19,6 +16,8 @@ public:
                               int month2);
     // Builds the report in the modal preview; returns when the preview has been closed.
     static void show(TMainDataModule& module, QWidget* parent);
-    // Builds the report's pages at once, as the preview would show them.
-    static std::shared_ptr<const report::PreparedReport> prepare(TMainDataModule& module);
+    // Builds the report's pages at once, as the preview would show them; `progress` follows the
+    // build and may give it up by throwing.
+    static std::shared_ptr<const report::PreparedReport>
+    prepare(TMainDataModule& module, const report::Report::BuildProgress& progress = {});
 };

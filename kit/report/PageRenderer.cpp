@@ -40,7 +40,11 @@ public:
             m_painter.fillRect(box, text.fill);
         if (!text.lines.empty()) {
             useFont(text.font);
-            usePen(QPen(text.font.colour));
+            // Text takes only the pen's colour. With the outlines' own pen in that colour, a page
+            // that goes from text to shapes and back doesn't set its pen at each change.
+            QPen pen = m_thinPen;
+            pen.setColor(text.font.colour);
+            usePen(pen);
             // Clipping costs a saved state; only text that reaches beyond its box needs it.
             if (text.overflows) {
                 m_painter.save();

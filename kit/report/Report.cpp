@@ -55,10 +55,15 @@ std::unique_ptr<ReportBuilder> Report::newBuilder()
     return std::make_unique<ReportBuilder>(reportTemplate(), m_links);
 }
 
-std::shared_ptr<const PreparedReport> Report::prepareReport()
+std::shared_ptr<const PreparedReport> Report::prepareReport(const BuildProgress& progress)
 {
     m_prepared.reset();
-    m_prepared = newBuilder()->build();
+    const std::unique_ptr<ReportBuilder> builder = newBuilder();
+    builder->start();
+    while (builder->step())
+        if (progress)
+            progress(builder->report());
+    m_prepared = builder->finish();
     return m_prepared;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -39,8 +40,10 @@ public:
     void setPrinterAccess(std::shared_ptr<PrinterAccess> access);
     void setErrorHandler(PreviewWindow::ErrorHandler handler);
 
-    // Builds the pages at once. Throws what the template or the data throw.
-    std::shared_ptr<const PreparedReport> prepareReport();
+    // Called after each row of a master band with the pages so far; throwing gives the build up.
+    using BuildProgress = std::function<void(const PreparedReport& pagesSoFar)>;
+    // Builds the pages at once. Throws what the template, the data or `progress` throw.
+    std::shared_ptr<const PreparedReport> prepareReport(const BuildProgress& progress = {});
     // Opens the modal preview at once, builds the pages while it shows and returns when it has
     // been closed. Errors are shown by the error handler.
     void showReport(QWidget* parent = nullptr);

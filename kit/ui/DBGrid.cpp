@@ -245,6 +245,13 @@ void DBGrid::followDataSet()
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (!m_following && current.isValid() && previous.isValid() && current.row() != previous.row() &&
+        !handOverOpenEditor(previous)) {
+        // A text the field refuses keeps the grid on its row, the text in its editor for the
+        // correction: moving on would store the row without it.
+        QMetaObject::invokeMethod(this, &DBGrid::returnToRefusedText, Qt::QueuedConnection);
+        return;
+    }
     QTableView::currentChanged(current, previous); // closes (and commits) the previous editor
     m_indicator->viewport()->update();
     if (current.isValid())
@@ -312,10 +319,35 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(index, trigger, event);
 }
 
+bool DBGrid::handOverOpenEditor(const QModelIndex& index)
+{
+    QWidget* editor = m_delegate->openEditor();
+    if (!editor)
+        return true;
+    // Refused when the focus left it for the move, and reported then.
+    if (GridDelegate::holdsRefusedText(editor))
+        return false;
+    try {
+        m_delegate->writeEditor(editor, index);
+    } catch (const std::exception& e) {
+        report(e);
+        return false;
+    }
+    return true;
+}
+
+void DBGrid::returnToRefusedText()
+{
+    followDataSet();
+    if (QWidget* editor = m_delegate->openEditor())
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
 void DBGrid::closeOpenEditor(bool commit)
 {
     if (QWidget* editor = m_delegate->openEditor()) {
-        if (commit)
+        // A refused text was reported when the focus left the editor.
+        if (commit && !GridDelegate::holdsRefusedText(editor))
             commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

@@ -140,6 +140,8 @@ private:
     void moveDataSetToCurrentRow();
     void settlePendingMove();
     void closeOpenEditor(bool commit);
+    bool handOverOpenEditor(const QModelIndex& index);
+    void returnToRefusedText();
     void applyMode();
     void fitColumns();
     void layoutFooter();

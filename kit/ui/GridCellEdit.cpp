@@ -9,6 +9,7 @@ namespace ui {
 GridCellEdit::GridCellEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_refused = false; });
 }
 
 bool GridCellEdit::acceptsText(const QString& text) const

@@ -21,6 +21,11 @@ public:
     // Whether a typed text passes the filter.
     bool acceptsText(const QString& text) const;
 
+    // Set when its field refused the text (one WIN1251 can't hold, say); the next change the
+    // user makes clears it. A refused text stays until the user corrects or gives it up.
+    void setRefused(bool refused) { m_refused = refused; }
+    bool isRefused() const { return m_refused; }
+
     void setButtonVisible(bool visible);
     QToolButton* button() const { return m_button; }
 
@@ -36,6 +41,7 @@ private:
 
     std::function<bool(QChar)> m_accepts;
     QToolButton* m_button = nullptr;
+    bool m_refused = false;
 };
 
 } // namespace ui

@@ -3,7 +3,9 @@
 #include "GridCellEdit.h"
 #include "GridModel.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <db/DataSet.h>
 #include <db/Field.h>
 
@@ -132,13 +134,45 @@ void GridDelegate::writeEditor(QWidget* editor, const QModelIndex& index) const
         return;
     }
     if (auto* edit = qobject_cast<GridCellEdit*>(editor)) {
-        if (!edit->isModified() || edit->isReadOnly())
+        if ((!edit->isModified() && !edit->isRefused()) || edit->isReadOnly())
             return;
-        // Marked as handed over first: a refused text is reported once, not at every later
-        // attempt; the editor keeps it for the user to correct.
         edit->setModified(false);
-        m_model->writeText(index.column(), edit->text());
+        try {
+            m_model->writeText(index.column(), edit->text());
+        } catch (...) {
+            // The editor keeps the text for the user to correct; it is never stored without it.
+            edit->setRefused(true);
+            throw;
+        }
+        edit->setRefused(false);
     }
+}
+
+bool GridDelegate::holdsRefusedText(const QWidget* editor)
+{
+    const auto* edit = qobject_cast<const GridCellEdit*>(editor);
+    return edit && edit->isRefused();
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* edit = qobject_cast<GridCellEdit*>(object);
+    if (!edit || event->type() != QEvent::FocusOut)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // Another window taking the focus for a while, the error box about the text among them,
+    // is no leave of the cell.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (edit->isRefused() && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+        return false;
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == edit)
+            return false; // the focus moves within the editor
+    // Qt would write the text and close the editor: a text the field refuses is reported
+    // here, once, and stays in the open editor for the correction.
+    emit commitData(edit);
+    if (edit->isRefused())
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

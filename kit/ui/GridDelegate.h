@@ -26,11 +26,17 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // Writes what the user changed in `editor` into the field; throws as the field does.
+    // Writes what the user changed in `editor` into the field; throws as the field does, and
+    // again at every later write while the refused text is unchanged.
     void writeEditor(QWidget* editor, const QModelIndex& index) const;
+    // Whether `editor` holds a text that its field refused.
+    static bool holdsRefusedText(const QWidget* editor);
 
     // The editor open now, if any.
     QWidget* openEditor() const { return m_editor; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
     // The ellipsis button of the editor in `column` was pressed.

@@ -3,6 +3,7 @@
 
 #include "ApplicationError.h"
 #include "MainDataModule.h"
+#include "ModalHandler.h"
 #include "VelmarDatabase.h"
 
 #include <QApplication>
@@ -250,10 +251,9 @@ void TestDataModule::errorBoxShowsTheHandlersText()
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    ModalHandler errorBox([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -261,6 +261,7 @@ void TestDataModule::errorBoxShowsTheHandlersText()
         box->button(QMessageBox::Ok)->click();
     });
     showApplicationError(nullptr, fb::Error(QStringLiteral("violation of FOREIGN KEY constraint")));
+    QVERIFY2(errorBox.done(), qPrintable(errorBox.failure()));
     QCOMPARE(text, QStringLiteral("violation of FOREIGN KEY constraint"));
     QCOMPARE(title, QCoreApplication::applicationName());
     QCOMPARE(icon, QMessageBox::Critical);

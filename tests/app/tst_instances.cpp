@@ -3,6 +3,7 @@
 // file names, the splash second, and a clean end when the main window closes or the run is
 // told to end by a signal.
 
+#include "HelperChecks.h"
 #include "VelmarDatabase.h"
 #include "VirtualDisplay.h"
 
@@ -27,6 +28,7 @@ class TestInstances : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
 
     void missingDatabaseShowsTheErrorAndEndsWithOne();
@@ -39,24 +41,33 @@ private slots:
     void closingTheMainWindowEndsWithZero();
 
 private:
+    // A run that shows its main window.
+    struct Run
+    {
+        QProcess* process = nullptr;
+        QString window;
+    };
+
     // Starts a copy of the program under `fileName` (in a folder of its own when `folder` is
     // given) in `workingDir`.
     QProcess* startProgram(const QString& fileName, const QString& workingDir, const QString& folder = {});
     QString programCopy(const QString& fileName, const QString& folder);
+    // Starts the program under `fileName` on the database and waits for its main window.
+    [[nodiscard]] bool startRun(const QString& fileName, Run* run);
+    // The program itself and a copy under another name beside it, the copy in front.
+    [[nodiscard]] bool startProgramAndCopy(Run* first, Run* copy);
     // The main window of a process, once it is visible.
     QString waitForMainWindow(QProcess* process);
     QString mainWindowOf(QProcess* process) const;
     // Waits for a run that must end by itself; false when it showed a main window on the way.
     bool endsWithoutMainWindow(QProcess* process);
     static QString output(QProcess* process);
+    static QString programName() { return QFileInfo(QStringLiteral(VELMAR_PROGRAM)).fileName(); }
 
     VirtualDisplay m_display;
     std::unique_ptr<VelmarDatabase> m_database;
     QTemporaryDir m_scratch;
-    QList<QProcess*> m_processes;
-    QProcess* m_first = nullptr;
-    QString m_firstWindow;
-    QProcess* m_copy = nullptr;
+    QList<QProcess*> m_processes; // of the current test
 };
 
 void TestInstances::initTestCase()
@@ -72,16 +83,26 @@ void TestInstances::initTestCase()
     m_database = std::make_unique<VelmarDatabase>();
 }
 
-void TestInstances::cleanupTestCase()
+void TestInstances::cleanup()
 {
+    // Every run of the test ends before the next test starts, by its window's close box when
+    // it still shows one; one that doesn't end then is killed.
     for (QProcess* process : std::as_const(m_processes)) {
         if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
+            const QString window = mainWindowOf(process);
+            if (window.isEmpty() || !m_display.close(window) || !process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
         delete process;
     }
     m_processes.clear();
+}
+
+void TestInstances::cleanupTestCase()
+{
+    cleanup();
     m_database.reset();
     m_display.stop();
 }
@@ -115,6 +136,23 @@ QProcess* TestInstances::startProgram(const QString& fileName, const QString& wo
     return process;
 }
 
+bool TestInstances::startRun(const QString& fileName, Run* run)
+{
+    run->process = startProgram(fileName, m_database->dirPath());
+    run->window = waitForMainWindow(run->process);
+    HELPER_VERIFY2(!run->window.isEmpty(), qPrintable(output(run->process)));
+    return true;
+}
+
+bool TestInstances::startProgramAndCopy(Run* first, Run* copy)
+{
+    HELPER_VERIFY(startRun(programName(), first));
+    HELPER_VERIFY(startRun(QStringLiteral("velmar-copy"), copy));
+    // The newest window has the focus and covers the first one (both are centred).
+    HELPER_VERIFY(QTest::qWaitFor([&] { return m_display.activeWindow() == copy->window; }, 5000));
+    return true;
+}
+
 QString TestInstances::mainWindowOf(QProcess* process) const
 {
     for (const VirtualDisplay::Window& window : m_display.visibleWindows(process->processId()))
@@ -126,24 +164,24 @@ QString TestInstances::mainWindowOf(QProcess* process) const
 QString TestInstances::waitForMainWindow(QProcess* process)
 {
     QString window;
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isEmpty() && clock.elapsed() < StartTimeout && process->state() == QProcess::Running) {
-        QTest::qWait(50);
-        window = mainWindowOf(process);
-    }
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            window = mainWindowOf(process);
+            return !window.isEmpty() || process->state() != QProcess::Running;
+        },
+        StartTimeout));
     return window;
 }
 
 bool TestInstances::endsWithoutMainWindow(QProcess* process)
 {
     bool mainWindowSeen = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (process->state() != QProcess::NotRunning && clock.elapsed() < StartTimeout) {
-        mainWindowSeen = mainWindowSeen || !mainWindowOf(process).isEmpty();
-        process->waitForFinished(50);
-    }
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            mainWindowSeen = mainWindowSeen || !mainWindowOf(process).isEmpty();
+            return process->state() == QProcess::NotRunning;
+        },
+        StartTimeout));
     return !mainWindowSeen && process->state() == QProcess::NotRunning;
 }
 
@@ -173,87 +211,87 @@ void TestInstances::missingDatabaseShowsTheErrorAndEndsWithOne()
 
 void TestInstances::splashStaysASecondBeforeTheMainWindow()
 {
-    QProcess* run = startProgram(QStringLiteral("velmar-splash"), m_database->dirPath());
+    // Each look at the display lies between two clock readings. The splash came after the
+    // start of the last look that didn't show it, the main window before the end of the first
+    // look that did: the span between those readings is never shorter than the true one.
     QElapsedTimer clock;
     clock.start();
-    qint64 splashSeen = -1, mainSeen = -1;
-    while (mainSeen < 0 && clock.elapsed() < StartTimeout && run->state() == QProcess::Running) {
-        for (const VirtualDisplay::Window& window : m_display.visibleWindows(run->processId())) {
-            if (window.size == SplashSize && splashSeen < 0)
-                splashSeen = clock.elapsed();
-            if (window.name == MainCaption)
-                mainSeen = clock.elapsed();
-        }
-        QTest::qWait(10);
-    }
+    qint64 splashNotYet = 0, splashSeen = -1, mainSeen = -1;
+    QProcess* run = startProgram(QStringLiteral("velmar-splash"), m_database->dirPath());
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            const qint64 lookStarted = clock.nsecsElapsed();
+            const QList<VirtualDisplay::Window> windows = m_display.visibleWindows(run->processId());
+            const qint64 lookEnded = clock.nsecsElapsed();
+            for (const VirtualDisplay::Window& window : windows) {
+                if (window.size == SplashSize && splashSeen < 0)
+                    splashSeen = lookEnded;
+                if (window.name == MainCaption && mainSeen < 0)
+                    mainSeen = lookEnded;
+            }
+            if (splashSeen < 0)
+                splashNotYet = lookStarted;
+            return mainSeen >= 0 || run->state() != QProcess::Running;
+        },
+        StartTimeout));
     QVERIFY2(splashSeen >= 0, qPrintable(output(run)));
     QVERIFY2(mainSeen >= 0, qPrintable(output(run)));
-    // Polling sees the splash a little late at most, so the true time is a little longer.
-    QVERIFY2(mainSeen - splashSeen >= 950, qPrintable(QString::number(mainSeen - splashSeen)));
-    const QString window = mainWindowOf(run);
-    QVERIFY(m_display.close(window));
+    QVERIFY(splashSeen <= mainSeen);
+    // The second is counted in whole milliseconds, so it lasts more than 999 ms.
+    QVERIFY2(mainSeen - splashNotYet >= 999'000'000, qPrintable(QString::number(mainSeen - splashNotYet)));
+    QVERIFY(m_display.close(mainWindowOf(run)));
     QVERIFY(run->waitForFinished(10000));
     QCOMPARE(run->exitCode(), 0);
 }
 
 void TestInstances::copyUnderAnotherNameStartsBeside()
 {
-    m_first = startProgram(QFileInfo(QStringLiteral(VELMAR_PROGRAM)).fileName(), m_database->dirPath());
-    m_firstWindow = waitForMainWindow(m_first);
-    QVERIFY2(!m_firstWindow.isEmpty(), qPrintable(output(m_first)));
-
-    m_copy = startProgram(QStringLiteral("velmar-copy"), m_database->dirPath());
-    const QString copyWindow = waitForMainWindow(m_copy);
-    QVERIFY2(!copyWindow.isEmpty(), qPrintable(output(m_copy)));
-    QVERIFY(copyWindow != m_firstWindow);
-    QCOMPARE(m_first->state(), QProcess::Running);
-    QCOMPARE(mainWindowOf(m_first), m_firstWindow);
-    // The newest window has the focus and covers the first one (both are centred).
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), copyWindow, 5000);
+    Run first, copy;
+    QVERIFY(startProgramAndCopy(&first, &copy));
+    QVERIFY(copy.window != first.window);
+    QCOMPARE(first.process->state(), QProcess::Running);
+    QCOMPARE(mainWindowOf(first.process), first.window);
 }
 
 void TestInstances::secondRunBringsTheCoveredFirstToTheFront()
 {
-    QVERIFY(m_first && m_first->state() == QProcess::Running);
-    QVERIFY(m_display.activeWindow() != m_firstWindow);
+    Run first, copy;
+    QVERIFY(startProgramAndCopy(&first, &copy));
+    QVERIFY(m_display.activeWindow() != first.window);
 
-    QProcess* second =
-        startProgram(QFileInfo(QStringLiteral(VELMAR_PROGRAM)).fileName(), m_database->dirPath());
+    QProcess* second = startProgram(programName(), m_database->dirPath());
     QVERIFY2(endsWithoutMainWindow(second), qPrintable(output(second)));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), m_firstWindow, 5000);
-    QCOMPARE(m_first->state(), QProcess::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), first.window, 5000);
+    QCOMPARE(first.process->state(), QProcess::Running);
 }
 
 void TestInstances::secondRunRestoresTheMinimisedFirst()
 {
-    QVERIFY(m_first && m_first->state() == QProcess::Running);
-    QVERIFY(m_display.minimise(m_firstWindow));
-    QTRY_VERIFY_WITH_TIMEOUT(mainWindowOf(m_first).isEmpty(), 5000);
+    Run first;
+    QVERIFY(startRun(programName(), &first));
+    QVERIFY(m_display.minimise(first.window));
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowOf(first.process).isEmpty(), 5000);
 
-    QProcess* second =
-        startProgram(QFileInfo(QStringLiteral(VELMAR_PROGRAM)).fileName(), m_database->dirPath());
+    QProcess* second = startProgram(programName(), m_database->dirPath());
     QVERIFY2(endsWithoutMainWindow(second), qPrintable(output(second)));
     QCOMPARE(second->exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(mainWindowOf(m_first), m_firstWindow, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), m_firstWindow, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindowOf(first.process), first.window, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), first.window, 5000);
 }
 
 void TestInstances::sameNameInOtherCaseIsASecondRun()
 {
-    QVERIFY(m_first && m_first->state() == QProcess::Running);
-    QVERIFY(m_copy && m_copy->state() == QProcess::Running);
-    // Bring the copy to the front, so that the first run's coming forward shows.
-    const QString copyWindow = mainWindowOf(m_copy);
-    QVERIFY(m_display.activateAndPressKey(copyWindow, QStringLiteral("shift")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), copyWindow, 5000);
+    // The copy in front, so that the first run's coming forward shows.
+    Run first, copy;
+    QVERIFY(startProgramAndCopy(&first, &copy));
 
-    const QString upper = QFileInfo(QStringLiteral(VELMAR_PROGRAM)).fileName().toUpper();
-    QProcess* second = startProgram(upper, m_database->dirPath(), QStringLiteral("elsewhere"));
+    QProcess* second =
+        startProgram(programName().toUpper(), m_database->dirPath(), QStringLiteral("elsewhere"));
     QVERIFY2(endsWithoutMainWindow(second), qPrintable(output(second)));
     QCOMPARE(second->exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), m_firstWindow, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_display.activeWindow(), first.window, 5000);
 }
 
 void TestInstances::terminationSignalEndsTheRunCleanly()
@@ -272,12 +310,13 @@ void TestInstances::terminationSignalEndsTheRunCleanly()
 
 void TestInstances::closingTheMainWindowEndsWithZero()
 {
-    for (QProcess* run : {m_copy, m_first}) {
-        QVERIFY(run && run->state() == QProcess::Running);
-        QVERIFY(m_display.close(mainWindowOf(run)));
-        QVERIFY(run->waitForFinished(10000));
-        QCOMPARE(run->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run->exitCode(), 0);
+    Run first, copy;
+    QVERIFY(startProgramAndCopy(&first, &copy));
+    for (const Run& run : {copy, first}) {
+        QVERIFY(m_display.close(run.window));
+        QVERIFY(run.process->waitForFinished(10000));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process->exitCode(), 0);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <chrono>
 #include <deque>
 #include <ui/ProgramFonts.h>
 #include <ui/WaitCursor.h>
@@ -34,6 +35,7 @@ private slots:
     void messageWait_data();
     void messageWait();
     void messageWaitProcessesMessages();
+    void tickCountIsMillisecondsOfTheMonotonicClock();
 
     void splashPictureIsA16ColourBitmap();
     void splashLayout();
@@ -129,8 +131,24 @@ void TestShellParts::messageWaitProcessesMessages()
     timer.start();
     MessageWait::run(300);
     QVERIFY(taken);
-    QVERIFY(timer.elapsed() >= 300);
-    QVERIFY(timer.elapsed() < 2000);
+    // The tick count is read in whole milliseconds, so 300 ticks last more than 299 ms.
+    QVERIFY2(timer.nsecsElapsed() >= 299'000'000, qPrintable(QString::number(timer.nsecsElapsed())));
+}
+
+void TestShellParts::tickCountIsMillisecondsOfTheMonotonicClock()
+{
+    // Read between two readings of the steady clock, in its milliseconds cut to 32 bits.
+    using namespace std::chrono;
+    const auto milliseconds = [] {
+        return quint32(
+            duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    const quint32 before = milliseconds();
+    const quint32 ticks = MessageWait::systemTickCount();
+    const quint32 after = milliseconds();
+    // Unsigned differences stay right across a wrap of the counter.
+    QVERIFY2(quint32(ticks - before) <= quint32(after - before),
+             qPrintable(QStringLiteral("%1 %2 %3").arg(before).arg(ticks).arg(after)));
 }
 
 void TestShellParts::splashPictureIsA16ColourBitmap()

@@ -1,12 +1,13 @@
 // Start-up and shutdown run in-process under the offscreen platform: the order of the
-// long-lived objects, the splash second, the error box when the database can't be opened, and
-// a run told to end before its event loop.
+// long-lived objects, the splash second, a change left unsaved at shutdown, the error box when
+// the database can't be opened, and a run told to end before its event loop.
 
 #include "DialogReportParams1.h"
 #include "DialogReportParams2.h"
 #include "InstanceRegistration.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
+#include "SqlProbe.h"
 #include "VelmarApplication.h"
 #include "VelmarDatabase.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <db/DataSet.h>
+#include <db/Field.h>
 #include <fb/Error.h>
 #include <memory>
 #include <ui/WaitCursor.h>
@@ -24,7 +27,7 @@
 namespace {
 
 // Watches a run from the application's event filter: when the splash shows and goes, when the
-// last long-lived object exists, and what the program shows afterwards.
+// last long-lived object comes, and what the program shows afterwards.
 class RunWatcher : public QObject
 {
 public:
@@ -37,7 +40,9 @@ public:
 
     qint64 splashShown = -1;
     qint64 splashGone = -1;
-    qint64 lastObjectSeen = -1;
+    // The last event seen before the last long-lived object existed: the splash's second
+    // begins after it.
+    qint64 beforeLastObject = -1;
     qint64 mainFormShown = -1;
     bool splashAtErrorBox = false;
     bool mainFormVisibleAtErrorBox = false;
@@ -50,8 +55,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (lastObjectSeen < 0 && DialogReportParams2)
-            lastObjectSeen = m_clock.elapsed();
+        if (DialogReportParams2)
+            m_lastObjectCame = true;
+        if (!m_lastObjectCame)
+            beforeLastObject = m_clock.elapsed();
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             if (watched->objectName() == QStringLiteral("SplashForm") && splashShown < 0) {
                 splashShown = m_clock.elapsed();
@@ -87,6 +94,7 @@ private:
     }
 
     QElapsedTimer m_clock;
+    bool m_lastObjectCame = false;
     QPointer<QObject> m_splash;
 };
 
@@ -109,6 +117,8 @@ private slots:
     void cleanup() { QDir::setCurrent(m_previousDir); }
 
     void runsAndShutsDownInReverseOrder();
+    void shutdownWhileEditingStoresNothing_data();
+    void shutdownWhileEditingStoresNothing();
     void missingDatabaseShowsTheErrorAndEndsWithOne();
     void laterRunEndsBeforeItsEventLoop();
     void errorLeftUncaughtByAHandlerShowsTheErrorBox();
@@ -146,9 +156,10 @@ void TestStartup::runsAndShutsDownInReverseOrder()
     // The splash shows first and stays a second after the last object was created; the
     // main window comes after it.
     QVERIFY(watcher.splashShown >= 0);
-    QVERIFY(watcher.splashShown <= watcher.lastObjectSeen);
-    QVERIFY2(watcher.splashGone - watcher.lastObjectSeen >= 980,
-             qPrintable(QString::number(watcher.splashGone - watcher.lastObjectSeen)));
+    QVERIFY(watcher.splashShown <= watcher.beforeLastObject);
+    // The second is counted in whole milliseconds, so it lasts more than 999 ms.
+    QVERIFY2(watcher.splashGone - watcher.beforeLastObject >= 999,
+             qPrintable(QString::number(watcher.splashGone - watcher.beforeLastObject)));
     QVERIFY(watcher.splashGone <= watcher.mainFormShown);
     QVERIFY(!watcher.waitCursorAtMainForm);
     QCOMPARE(ui::WaitCursor::depth(), 0);
@@ -156,6 +167,49 @@ void TestStartup::runsAndShutsDownInReverseOrder()
              (QStringList{QStringLiteral("DialogReportParams2"), QStringLiteral("DialogReportParams1"),
                           QStringLiteral("MainForm"), QStringLiteral("MainDataModule")}));
     QVERIFY(allReferencesEmpty());
+}
+
+void TestStartup::shutdownWhileEditingStoresNothing_data()
+{
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("storedSql");
+    QTest::newRow("visit") << "dtsStations"
+                           << "DEPTH"
+                           << "SELECT DEPTH FROM STATIONS_P";
+    QTest::newRow("benthos sample") << "dtsSamples2"
+                                    << "TEMPERATURE"
+                                    << "SELECT TEMPERATURE FROM SAMPLES_BE";
+}
+
+void TestStartup::shutdownWhileEditingStoresNothing()
+{
+    QFETCH(QString, dataSet);
+    QFETCH(QString, field);
+    QFETCH(QString, storedSql);
+    const VelmarDatabase db(QStringLiteral(R"(
+INSERT INTO SEASONS (SEASON_ID, "YEAR", FROM_DATE, TILL_DATE, SEASON) VALUES (1, 2010, '2010-04-01', '2010-06-30', 1);
+INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, "DATE", DEPTH) VALUES (1, 5, '', '2010-04-10', 12.5);
+INSERT INTO YEARS (ID, "YEAR", FROM_DATE, TILL_DATE) VALUES (1, 2010, '2010-01-01', '2010-12-31');
+INSERT INTO SAMPLES_BE (ID, STATION, ST_CHAR, "DATE", TEMPERATURE) VALUES (1, 5, '', '2010-07-01', 12.5);
+)"));
+    QDir::setCurrent(db.dirPath());
+    qunsetenv("VELMAR_DATABASE");
+
+    // The user changed a value and closes the window without Save.
+    RunWatcher watcher;
+    bool changedUnsaved = false;
+    watcher.onMainFormShown = [&] {
+        auto* dts = MainDataModule->findChild<db::DataSet*>(dataSet);
+        if (dts && QTest::qWaitFor([dts] { return dts->isActive() && !dts->isEmpty(); }) && dts->edit()) {
+            dts->field(field)->setText(QStringLiteral("77.5"));
+            changedUnsaved = dts->isEditing() && dts->field(field)->asFloat() == 77.5;
+        }
+        MainForm->close();
+    };
+    QCOMPARE(m_app.run(), 0);
+    QVERIFY(changedUnsaved);
+    QCOMPARE(sqlprobe::value(db.params(), storedSql).toDouble(), 12.5);
 }
 
 void TestStartup::missingDatabaseShowsTheErrorAndEndsWithOne()
@@ -199,7 +253,7 @@ void TestStartup::laterRunEndsBeforeItsEventLoop()
     QCOMPARE(watcher.mainFormShown, -1);
     QVERIFY(watcher.errorText.isEmpty());
     // Start-up still completes: the splash second passes before the run ends.
-    QVERIFY(watcher.splashGone - watcher.lastObjectSeen >= 980);
+    QVERIFY(watcher.splashGone - watcher.beforeLastObject >= 999);
     QVERIFY(clock.elapsed() < 10000);
     QVERIFY(allReferencesEmpty());
 }

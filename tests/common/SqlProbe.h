@@ -35,15 +35,22 @@ inline QVariant value(const fb::ConnectionParams& params, const QString& sql, co
     return found.isEmpty() || found.first().isEmpty() ? QVariant() : found.first().first();
 }
 
-inline void execute(const fb::ConnectionParams& params, const QString& sql, const QVariantList& values = {})
+// Runs a statement, committed; the first column of the row it returns (a singleton select, an
+// insert ... returning), or a null value.
+inline QVariant execute(const fb::ConnectionParams& params, const QString& sql,
+                        const QVariantList& values = {})
 {
     fb::Attachment db = fb::Attachment::attach(params);
+    QVariant result;
     {
         fb::Transaction transaction(db);
-        fb::Statement(db, transaction, sql).execute(transaction, values);
+        const auto row = fb::Statement(db, transaction, sql).execute(transaction, values);
+        if (row && !row->isEmpty())
+            result = row->first();
         transaction.commit();
     }
     db.detach();
+    return result;
 }
 
 } // namespace sqlprobe

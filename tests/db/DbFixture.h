@@ -3,6 +3,7 @@
 // read transaction (read committed, rec_version, nowait) and the write transaction
 // (concurrency, nowait), and datasets wired to them.
 
+#include "SqlProbe.h"
 #include "TempDatabase.h"
 
 #include <QFile>
@@ -62,13 +63,14 @@ public:
         return s;
     }
 
-    // Runs a statement in a transaction of its own and commits it: setting up rows, or
+    // Runs a statement through a connection of its own and commits it: setting up rows, or
     // looking at what is stored as another user would.
     QVariant exec(const QString& sql, const QVariantList& params = {})
     {
-        return execOn(attachment, sql, params);
+        return sqlprobe::execute(m_database.params(), sql, params);
     }
 
+    // The same through an attachment the test holds.
     static QVariant execOn(fb::Attachment& on, const QString& sql, const QVariantList& params = {})
     {
         fb::Transaction tx(

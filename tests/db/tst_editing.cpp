@@ -42,6 +42,7 @@ private slots:
     void failingInsertKeepsValuesAndSpendsKey();
     void rowLock();
     void lockHeldElsewhereRefusesEdit();
+    void changeOfARowAnotherUserDeletedIsRefused();
     void refreshFindingNoRow_data();
     void refreshFindingNoRow();
     void postOutsideTheMasterWindow();
@@ -319,6 +320,31 @@ void EditingTest::lockHeldElsewhereRefusesEdit()
     QVERIFY(st->edit());
     st->cancel();
     other.detach();
+}
+
+void EditingTest::changeOfARowAnotherUserDeletedIsRefused()
+{
+    m_db->exec(
+        QStringLiteral("INSERT INTO STATIONS_P (ID, STATION, ST_CHAR, \"DATE\", DEPTH) VALUES (60, 60, '', "
+                       "'2020-08-02', 1)"));
+    db::DataSet* s = seasons();
+    db::DataSet* st = stations(s, {});
+    s->open();
+    QVERIFY(st->locate(QStringLiteral("ID"), 60));
+    QVERIFY(st->edit());
+    st->field(QStringLiteral("DEPTH"))->setText(QStringLiteral("99.5"));
+    m_db->exec(QStringLiteral("DELETE FROM STATIONS_P WHERE ID = 60"));
+    try {
+        st->post();
+        QFAIL("a change that reached no row passed for stored");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("another user")), qPrintable(e.message()));
+    }
+    // The user's values stay, to be kept elsewhere or given up.
+    QCOMPARE(st->state(), db::DataSetState::Edit);
+    QCOMPARE(st->field(QStringLiteral("DEPTH"))->asFloat(), 99.5);
+    QCOMPARE(st->field(QStringLiteral("ID"))->asInteger(), 60);
+    QCOMPARE(m_db->exec(QStringLiteral("SELECT COUNT(*) FROM STATIONS_P WHERE ID = 60")).toInt(), 0);
 }
 
 void EditingTest::refreshFindingNoRow_data()

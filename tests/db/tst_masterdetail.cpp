@@ -1,7 +1,8 @@
 // Details following their master: the 300 ms wait after the master's last move with the chain
 // below read in the same go, re-reads only when the linking values change, ForceOpen, closing
-// with the master, disabled controls, and the master's refresh after a detail's post.
+// with the master, disabled controls, and the master's refresh after a detail's post or delete.
 #include "DbFixture.h"
+#include "TimerMark.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -48,13 +49,17 @@ private slots:
     void quickMovesReadOnceAfterTheWait();
     void eachMoveRestartsTheWait();
     void withoutWaitFollowsAtOnce();
+    void failedDelayedReadKeepsTheOldRows();
     void singleRowRefreshRereadsOnlyOnChangedLink();
     void closingAndForceOpen();
     void disabledControlsHoldTheDetails();
     void detailPostRefreshesMaster();
+    void detailDeleteRefreshesMaster();
 
 private:
     void makeChain(db::DetailConditions detailConditions);
+    // A, B with the total of its C rows, and C, whose changes refresh B.
+    void makeTotalsChain();
 
     std::unique_ptr<DbFixture> m_db;
     db::DataSet* a = nullptr;
@@ -85,6 +90,9 @@ void MasterDetailTest::cleanup()
     delete b;
     delete a;
     a = b = c = nullptr;
+    // The next test's changes start from a fresh snapshot, which sees what this one restored.
+    if (m_db->write.isActive())
+        m_db->write.rollback();
 }
 
 void MasterDetailTest::makeChain(db::DetailConditions detailConditions)
@@ -116,24 +124,27 @@ void MasterDetailTest::quickMovesReadOnceAfterTheWait()
     QCOMPARE(intValue(b, "A_ID"), 1);
     QCOMPARE(intValue(c, "B_ID"), 11);
 
+    for (int i = 0; i < 9; ++i)
+        a->next();
     QElapsedTimer sinceLastMove;
+    sinceLastMove.start();
+    int readsAtTheMark = -1;
+    const TimerMark twiceTheWait(600, [&] { readsAtTheMark = bReads.count(); });
+    a->next();
     qint64 readAfter = -1;
     connect(b, &db::DataSet::afterOpen, this, [&] { readAfter = sinceLastMove.elapsed(); });
-    for (int i = 0; i < 10; ++i)
-        a->next();
-    sinceLastMove.start();
     QCOMPARE(intValue(a, "ID"), 11);
     // Until the wait ends the details show their old rows.
     QCOMPARE(intValue(b, "A_ID"), 1);
     QCOMPARE(intValue(c, "B_ID"), 11);
     QTRY_COMPARE(bReads.count(), 2);
     QCOMPARE(cReads.count(), 2);
-    QVERIFY2(readAfter >= db::MasterScrollWaitMs - 5, qPrintable(QString::number(readAfter)));
+    QVERIFY2(readAfter >= 300, qPrintable(QString::number(readAfter)));
     QCOMPARE(intValue(b, "A_ID"), 11);
     QCOMPARE(intValue(c, "B_ID"), 111);
-    QTest::qWait(2 * db::MasterScrollWaitMs); // nothing more is read
-    QCOMPARE(bReads.count(), 2);
-    QCOMPARE(cReads.count(), 2);
+    // The wait ended before twice its time: one read for all the moves.
+    QTRY_VERIFY(twiceTheWait.isReached());
+    QCOMPARE(readsAtTheMark, 2);
 }
 
 void MasterDetailTest::eachMoveRestartsTheWait()
@@ -142,18 +153,57 @@ void MasterDetailTest::eachMoveRestartsTheWait()
     a->open();
     QTRY_VERIFY(b->isActive());
     QSignalSpy bReads(b, &db::DataSet::afterOpen);
+
+    // A second move two thirds into the wait of the first (the mark, set first, ends first).
+    QElapsedTimer sinceSecondMove;
+    int readsAtSecondMove = -1;
+    const TimerMark secondMove(200, [&] {
+        readsAtSecondMove = bReads.count();
+        sinceSecondMove.start();
+        a->next();
+    });
     a->next();
-    QTest::qWait(db::MasterScrollWaitMs * 2 / 3);
-    a->next();
-    QTest::qWait(db::MasterScrollWaitMs * 2 / 3);
-    QCOMPARE(bReads.count(), 0); // 400 ms after the first move, but only 200 after the second
+    qint64 readAfter = -1;
+    connect(b, &db::DataSet::afterOpen, this, [&] { readAfter = sinceSecondMove.elapsed(); });
     QTRY_COMPARE(bReads.count(), 1);
+    QCOMPARE(readsAtSecondMove, 0);
+    // A full wait after the second move, not after the first.
+    QVERIFY2(readAfter >= 300, qPrintable(QString::number(readAfter)));
     QCOMPARE(intValue(b, "A_ID"), 3);
+
     // Moving away and back within the wait leaves the detail as it is.
+    const TimerMark twiceTheWait(600);
     a->next();
     a->prior();
-    QTest::qWait(db::MasterScrollWaitMs * 2);
+    QTRY_VERIFY(twiceTheWait.isReached());
     QCOMPARE(bReads.count(), 1);
+}
+
+void MasterDetailTest::failedDelayedReadKeepsTheOldRows()
+{
+    makeChain(db::DetailCondition::ForceOpen | db::DetailCondition::WaitEndMasterScroll);
+    // The detail's statement fails for the master's third row (a division by zero).
+    b->setSelectSql(
+        QStringLiteral("SELECT ID, A_ID, 1 / (A_ID - 3) AS X FROM B WHERE A_ID = :LINK ORDER BY ID"));
+    a->open();
+    QTRY_VERIFY(b->isActive());
+    QSignalSpy failed(b, &db::DataSet::errorOccurred);
+    QSignalSpy bReads(b, &db::DataSet::afterOpen);
+    a->next();
+    a->next();
+    QVERIFY(failed.wait(5000));
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("divide")),
+             qPrintable(failed.at(0).at(0).toString()));
+    // Nobody could catch it: the signal is the report, and the rows of before stay.
+    QCOMPARE(bReads.count(), 0);
+    QVERIFY(b->isActive());
+    QCOMPARE(b->recordCount(), 2);
+    QCOMPARE(intValue(b, "A_ID"), 1);
+    QCOMPARE(intValue(c, "B_ID"), 11);
+    // The next move reads again.
+    a->next();
+    QTRY_COMPARE(bReads.count(), 1);
+    QCOMPARE(intValue(b, "A_ID"), 4);
 }
 
 void MasterDetailTest::withoutWaitFollowsAtOnce()
@@ -234,7 +284,7 @@ void MasterDetailTest::disabledControlsHoldTheDetails()
     QCOMPARE(intValue(b, "A_ID"), 4);
 }
 
-void MasterDetailTest::detailPostRefreshesMaster()
+void MasterDetailTest::makeTotalsChain()
 {
     a = m_db->dataSet(QStringLiteral("dtsA"), QStringLiteral("SELECT ID, LINK FROM A ORDER BY ID"));
     dsA = m_db->source(a);
@@ -249,11 +299,17 @@ void MasterDetailTest::detailPostRefreshesMaster()
     c = m_db->dataSet(QStringLiteral("dtsC"),
                       QStringLiteral("SELECT ID, B_ID, AMOUNT FROM C WHERE B_ID = :ID ORDER BY ID"));
     c->setUpdateSql(QStringLiteral("UPDATE C SET AMOUNT = :AMOUNT WHERE ID = :OLD_ID"));
+    c->setDeleteSql(QStringLiteral("DELETE FROM C WHERE ID = :OLD_ID"));
     c->setRefreshSql(QStringLiteral("SELECT ID, B_ID, AMOUNT FROM C WHERE ID = :OLD_ID"));
     c->setAutoCommit(true);
     c->setDetailConditions(db::DetailCondition::ForceOpen | db::DetailCondition::ForceMasterRefresh);
     c->setMasterSource(dsB);
     a->open();
+}
+
+void MasterDetailTest::detailPostRefreshesMaster()
+{
+    makeTotalsChain();
     QCOMPARE(b->field(QStringLiteral("TOTAL"))->asFloat(), 3.0);
     QSignalSpy cReads(c, &db::DataSet::afterOpen);
     QSignalSpy bRefreshed(b, &db::DataSet::afterRefresh);
@@ -265,6 +321,19 @@ void MasterDetailTest::detailPostRefreshesMaster()
     QCOMPARE(cReads.count(), 0); // the master's links didn't change: the detail keeps its rows
     QCOMPARE(c->field(QStringLiteral("AMOUNT"))->asFloat(), 10.5);
     m_db->exec(QStringLiteral("UPDATE C SET AMOUNT = 1 WHERE ID = 111"));
+}
+
+void MasterDetailTest::detailDeleteRefreshesMaster()
+{
+    makeTotalsChain();
+    QCOMPARE(b->field(QStringLiteral("TOTAL"))->asFloat(), 3.0);
+    QSignalSpy bRefreshed(b, &db::DataSet::afterRefresh);
+    QCOMPARE(c->field(QStringLiteral("ID"))->asInteger(), 111);
+    QVERIFY(c->remove());
+    QCOMPARE(bRefreshed.count(), 1);
+    QCOMPARE(b->field(QStringLiteral("TOTAL"))->asFloat(), 2.0);
+    QCOMPARE(c->recordCount(), 1);
+    m_db->exec(QStringLiteral("INSERT INTO C VALUES (111, 11, 1)"));
 }
 
 QTEST_GUILESS_MAIN(MasterDetailTest)

@@ -1,39 +1,25 @@
 #pragma once
-// The data module on a database file of its own: a copy, in a fresh temporary folder, of a
-// template made once per test program with the real schema and reference lists, plus either
-// the chain tests' rows (ChainRows.sql) or the demo collection of velmar-db.
+// The data module on a database file of its own: a copy of the real schema and reference lists
+// with the chain tests' rows (ChainRows.sql), or a database that the test holds.
 
 #include "MainDataModule.h"
+#include "SqlProbe.h"
+#include "VelmarDatabase.h"
 
-#include <DatabaseBuilder.h>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fb/Error.h>
-#include <fb/Script.h>
-#include <fb/Statement.h>
-#include <fb/Transaction.h>
 #include <memory>
 
 class ModuleFixture
 {
 public:
-    enum class Content
-    {
-        ChainRows,
-        Demo
-    };
+    // On a copy of the chain tests' rows.
+    ModuleFixture()
+        : m_chainRows(std::make_unique<VelmarDatabase>(QString(), QStringLiteral(DM_CHAIN_ROWS))),
+          m_params(m_chainRows->params())
+    {}
 
-    explicit ModuleFixture(Content content = Content::ChainRows)
-    {
-        if (!m_dir.isValid())
-            throw fb::Error(QStringLiteral("No temporary folder"));
-        m_params.database = m_dir.filePath(QStringLiteral("DATA_Velmar.fdb"));
-        m_params.password = QStringLiteral("plumbline");
-        if (!QFile::copy(templateFile(content), m_params.database))
-            throw fb::Error(QStringLiteral("Can't copy the template database"));
-        QFile::setPermissions(m_params.database, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    // On a database that the test holds, such as a copy of the demo collection.
+    explicit ModuleFixture(const fb::ConnectionParams& params) : m_params(params) {}
 
     ~ModuleFixture() { m_module.reset(); }
 
@@ -64,58 +50,20 @@ public:
         return m_module.get();
     }
 
-    // Runs statements in a connection of their own, committed.
+    // Runs a statement in a connection of its own, committed.
     void execute(const QString& sql, const QVariantList& values = {}) const
     {
-        fb::Attachment db = fb::Attachment::attach(m_params);
-        fb::Transaction transaction(db);
-        fb::Statement(db, transaction, sql).execute(transaction, values);
-        transaction.commit();
-        db.detach();
+        sqlprobe::execute(m_params, sql, values);
     }
 
     // The first column of the first row that `sql` selects, read in a connection of its own.
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const
     {
-        fb::Attachment db = fb::Attachment::attach(m_params);
-        QVariant result;
-        {
-            fb::Transaction transaction(db);
-            fb::Statement statement(db, transaction, sql);
-            fb::ResultSet rows = statement.openCursor(transaction, values);
-            if (rows.fetchNext())
-                result = rows.value(0);
-            rows.close();
-            transaction.commit();
-        }
-        db.detach();
-        return result;
+        return sqlprobe::value(m_params, sql, values);
     }
 
 private:
-    static QString templateFile(Content content)
-    {
-        static QTemporaryDir dir;
-        const QString file =
-            dir.filePath(content == Content::Demo ? QStringLiteral("demo.fdb") : QStringLiteral("chain.fdb"));
-        if (QFile::exists(file))
-            return file;
-        dbtool::BuildOptions options;
-        options.password = QStringLiteral("plumbline");
-        options.demo = content == Content::Demo;
-        dbtool::DatabaseBuilder::create(file, options);
-        if (content == Content::ChainRows) {
-            fb::ConnectionParams params;
-            params.database = file;
-            params.password = options.password;
-            fb::Attachment db = fb::Attachment::attach(params);
-            fb::Script::fromFile(QStringLiteral(DM_CHAIN_ROWS)).run(db);
-            db.detach();
-        }
-        return file;
-    }
-
-    QTemporaryDir m_dir;
+    std::unique_ptr<VelmarDatabase> m_chainRows;
     fb::ConnectionParams m_params;
     std::unique_ptr<TMainDataModule> m_module;
 };

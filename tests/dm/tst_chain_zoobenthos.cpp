@@ -20,6 +20,7 @@ private slots:
     void requiredFieldIsRefusedWithItsLabel();
     void newCountStartsAtZeroAndRefreshesItsSample();
     void listsAndLookups();
+    void changedAndNewYearsAreCommitted();
 
 private:
     bool goToYear(int yearId);
@@ -166,6 +167,23 @@ void TestZoobenthosChain::listsAndLookups()
     QCOMPARE(m->dtsBenthos->field("TAXON_NAME")->displayText(), QString("Tubifex tubifex"));
     QCOMPARE(m->dtsSamples2->field("SQUARE")->displayText(), QString("0.100"));
     QCOMPARE(m->dtsSamples2->field("DEPTH")->displayText(), QString("10.0 m"));
+}
+
+void TestZoobenthosChain::changedAndNewYearsAreCommitted()
+{
+    // Seen from another connection, which sees committed rows only.
+    QVERIFY(goToYear(2));
+    QVERIFY(m->dtsYears->edit());
+    m->dtsYears->field("YEAR")->setValue(2021);
+    QVERIFY(m->dtsYears->post());
+    QCOMPARE(m_fixture->scalar(R"(SELECT "YEAR" FROM YEARS WHERE ID = 2)").toInt(), 2021);
+
+    QVERIFY(m->dtsYears->append());
+    m->dtsYears->field("YEAR")->setValue(2015);
+    m->dtsYears->field("FROM_DATE")->setText("01.01.2015");
+    m->dtsYears->field("TILL_DATE")->setText("31.12.2015");
+    QVERIFY(m->dtsYears->post());
+    QCOMPARE(m_fixture->scalar(R"(SELECT COUNT(*) FROM YEARS WHERE "YEAR" = 2015)").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestZoobenthosChain)

@@ -3,12 +3,14 @@
 // lock, sub-taxon counts under their taxon, required fields, failed stores, the tree rebuild.
 
 #include "ModuleFixture.h"
+#include "TimerMark.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <db/Error.h>
 #include <db/NumberFormat.h>
 #include <fb/Error.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
     void horizon_data();
     void horizon();
     void editedVisitIsLockedUntilSavedOrCancelled();
+    void readTransactionReadsPastALockedRow();
     void subTaxonCountsListedOnlyUnderTheirTaxon();
     void newCountsAndSubTaxonCounts();
     void seasonUpdateByItsOldKeyAndQuotedYear();
@@ -134,20 +137,43 @@ void TestZooplanktonChain::tenSeasonMovesReadTheStationsOnceWithTheChainBelow()
             Qt::QueuedConnection);
     });
 
-    for (int i = 0; i < 10; ++i) {
+    // Ten moves 50 ms apart, each from a precise timer started by the one before: each ends
+    // before the wait that the move before it started, so every move restarts the wait, though
+    // all of them take longer than it.
+    QTimer moves;
+    moves.setTimerType(Qt::PreciseTimer);
+    moves.setInterval(50);
+    int moved = 0;
+    int readsDuringTheMoves = 0;
+    QElapsedTimer sinceLastMove;
+    std::optional<TimerMark> twiceTheWait;
+    int readsAtTheMark = -1;
+    connect(&moves, &QTimer::timeout, this, [&] {
+        readsDuringTheMoves += stationReads;
+        if (++moved == 10) {
+            moves.stop();
+            sinceLastMove.start();
+            twiceTheWait.emplace(600, [&] { readsAtTheMark = stationReads; });
+        }
         m->dtsSeasons->next();
-        QTest::qWait(50); // each move restarts the wait, though all of them take longer than it
-    }
+    });
+    qint64 readAfter = -1;
+    connect(m->dtsStations, &db::DataSet::afterOpen, this, [&] { readAfter = sinceLastMove.elapsed(); });
+    moves.start();
+    QTRY_COMPARE(moved, 10);
     QCOMPARE(valueAt(m->dtsSeasons, "SEASON_ID").toInt(), 11);
-    QCOMPARE(stationReads, 0);
+    QCOMPARE(readsDuringTheMoves, 0);
     QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 11); // still the old rows
 
     QTRY_COMPARE(stationReads, 1);
+    QVERIFY2(readAfter >= 300, qPrintable(QString::number(readAfter)));
     QTRY_VERIFY(chainFollowed);
     QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 111);
     QCOMPARE(valueAt(m->dtsSamples1, "ID").toInt(), 11101);
 
-    QTest::qWait(db::MasterScrollWaitMs + 100);
+    // The wait ended before twice its time, with one read for all the moves.
+    QTRY_VERIFY(twiceTheWait->isReached());
+    QCOMPARE(readsAtTheMark, 1);
     QCOMPARE(stationReads, 1);
     QCOMPARE(readsBelow.value("dtsSamples1"), 1);
 }
@@ -315,6 +341,25 @@ void TestZooplanktonChain::editedVisitIsLockedUntilSavedOrCancelled()
     QVERIFY(!otherUpdates());
     QVERIFY(m->dtsStations->post());
     QVERIFY(otherUpdates());
+    other.detach();
+}
+
+void TestZooplanktonChain::readTransactionReadsPastALockedRow()
+{
+    // Another user edits the visit and holds its row; the read transaction reads the row's
+    // committed version all the same.
+    fb::Attachment other = fb::Attachment::attach(m_fixture->params());
+    fb::Transaction holding(
+        other, fb::TransactionOptions().setIsolation(fb::Isolation::ReadCommitted).setWait(false));
+    fb::Statement(other, holding, "UPDATE STATIONS_P SET DEPTH = DEPTH WHERE ID = 11").execute(holding);
+    QVERIFY_THROWS_EXCEPTION(fb::Error, m->dtsStations->edit());
+    QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->refresh());
+    QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 11);
+    QCOMPARE(m->dtsStations->field("DEPTH")->displayText(), QString("12.5 m"));
+    QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->fullRefresh());
+    QCOMPARE(m->dtsStations->findRow("ID", 11), 0);
+    QCOMPARE(m->dtsStations->recordCount(), 3);
+    holding.rollback();
     other.detach();
 }
 

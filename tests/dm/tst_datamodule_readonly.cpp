@@ -1,6 +1,7 @@
 // The data module on the demo collection: what opens when it connects, and the read-only
 // datasets of the map, the chart and the reports with their parameters.
 
+#include "DemoDatabase.h"
 #include "ModuleFixture.h"
 
 #include <QtTest>
@@ -12,7 +13,8 @@ class TestReadOnlyData : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void connectingOpensTheChains();
     void coordinates_data();
@@ -29,24 +31,35 @@ private:
         return m_fixture->scalar(sql, values).toInt();
     }
 
+    // Nothing is stored: one copy serves every test, each with a data module of its own.
+    std::unique_ptr<DemoDatabase> m_database;
     std::unique_ptr<ModuleFixture> m_fixture;
     TMainDataModule* m = nullptr;
 };
 
 void TestReadOnlyData::initTestCase()
 {
-    m_fixture = std::make_unique<ModuleFixture>(ModuleFixture::Content::Demo);
-    m = m_fixture->createModule();
+    m_database = std::make_unique<DemoDatabase>();
+}
+
+void TestReadOnlyData::init()
+{
+    m_fixture = std::make_unique<ModuleFixture>(m_database->params());
+    m = m_fixture->openModule();
     QVERIFY(m);
 }
 
-void TestReadOnlyData::cleanupTestCase()
+void TestReadOnlyData::cleanup()
 {
+    m = nullptr;
     m_fixture.reset();
 }
 
 void TestReadOnlyData::connectingOpensTheChains()
 {
+    // A module just made, its details still waiting.
+    m_fixture = std::make_unique<ModuleFixture>(m_database->params());
+    m = m_fixture->createModule();
     // At once: the five that the connection opens, and the details without a wait.
     for (db::DataSet* open : {m->dtsSeasons, m->dtsYears, m->dtsSamples2, m->dtsSediments, m->dtsSamplers,
                               m->dtsCoordinates2, m->dtsChart2})

@@ -2,13 +2,17 @@
 // database holds, an empty year, what discards and what saves a benthos sample's change, the
 // spin edit's bounds and the lookup boxes.
 
+#include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "pages_frameFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
@@ -17,17 +21,13 @@
 #include <ui/DBGrid.h>
 #include <ui/DBLookupComboBox.h>
 #include <ui/DBMemo.h>
-#include <ui/ProgramFonts.h>
 #include <ui/SpinEdit.h>
-
-using namespace frametest;
 
 class TestBenthos : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -42,35 +42,36 @@ private slots:
     void spinEditBounds();
     void lookupBoxes();
     void cardReadOnlyInBrowseMode();
+    void noticeOutsideWin1251ShowsTheErrorAndStays();
 
 private:
+    // Opens the window on the fixture's database.
+    [[nodiscard]] bool openWindow();
     // The zoobenthos page shown, its first sample current; edit mode as asked.
-    void openPage(bool editing);
+    [[nodiscard]] bool openPage(bool editing);
     // Types `text` into a card edit as the user does: a click into it, all selected, typed.
-    void typeInto(const char* edit, const QString& text);
+    [[nodiscard]] bool typeInto(const char* edit, const QString& text);
     QVariant storedSample(const char* column) const;
     // Types `text` into a grid's current cell: the first key opens the cell editor.
-    static void typeIntoCell(ui::DBGrid* grid, const QString& text);
+    [[nodiscard]] static bool typeIntoCell(ui::DBGrid* grid, const QString& text);
 
-    DemoDatabase m_database;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     db::DataSet* m_samples = nullptr;
     QVariant m_sampleId;
 };
 
-void TestBenthos::initTestCase()
-{
-    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
-}
-
 void TestBenthos::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindowFixture>();
+    QVERIFY(openWindow());
+}
+
+bool TestBenthos::openWindow()
+{
     QString error;
-    QVERIFY2(m_window->open(&error), qPrintable(error));
+    HELPER_VERIFY2(m_window->open(&error), qPrintable(error));
     m_samples = m_window->module()->dtsSamples2;
+    return true;
 }
 
 void TestBenthos::cleanup()
@@ -78,42 +79,44 @@ void TestBenthos::cleanup()
     m_window.reset();
 }
 
-void TestBenthos::openPage(bool editing)
+bool TestBenthos::openPage(bool editing)
 {
-    m_window->showPage(1);
+    HELPER_VERIFY(m_window->showPage(1));
     if (editing)
-        m_window->setEditMode(true);
+        HELPER_VERIFY(m_window->setEditMode(true));
     TMainDataModule* dm = m_window->module();
-    QTRY_VERIFY(!m_samples->isEmpty() && dm->dtsBenthos->isActive() && !dm->dtsBenthos->isEmpty());
+    HELPER_TRY_VERIFY(!m_samples->isEmpty() && dm->dtsBenthos->isActive() && !dm->dtsBenthos->isEmpty());
     m_sampleId = m_samples->field(QStringLiteral("ID"))->value();
+    return true;
 }
 
-void TestBenthos::typeInto(const char* edit, const QString& text)
+bool TestBenthos::typeInto(const char* edit, const QString& text)
 {
     auto* control = m_window->find<ui::DBEdit>(edit);
-    QVERIFY(control);
-    clickInto(control);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control));
+    HELPER_VERIFY(clickInto(control));
+    HELPER_TRY_VERIFY(QApplication::focusWidget() == control);
     control->selectAll();
     QTest::keyClicks(control, text);
+    return true;
 }
 
-void TestBenthos::typeIntoCell(ui::DBGrid* grid, const QString& text)
+bool TestBenthos::typeIntoCell(ui::DBGrid* grid, const QString& text)
 {
     QTest::keyClicks(grid, text.left(1));
-    QTRY_VERIFY(grid->cellEditor());
+    HELPER_TRY_VERIFY(grid->cellEditor());
     QTest::keyClicks(grid->cellEditor(), text.mid(1));
+    return true;
 }
 
 QVariant TestBenthos::storedSample(const char* column) const
 {
-    return m_database.value(
+    return m_window->stored(
         QStringLiteral("SELECT %1 FROM SAMPLES_BE WHERE ID = ?").arg(QLatin1String(column)), {m_sampleId});
 }
 
 void TestBenthos::layout()
 {
-    openPage(false);
+    QVERIFY(openPage(false));
     auto* card = m_window->find<QWidget>("Panel5");
     auto* right = m_window->find<QWidget>("Panel4");
     QVERIFY(card && right);
@@ -158,7 +161,7 @@ void TestBenthos::layout()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget(), control);
         } else {
-            clickInto(control);
+            QVERIFY(clickInto(control));
             QTRY_COMPARE(QApplication::focusWidget(), control);
         }
         previous = control;
@@ -186,20 +189,20 @@ void TestBenthos::layout()
 
 void TestBenthos::footers()
 {
-    openPage(false);
+    QVERIFY(openPage(false));
     TMainDataModule* dm = m_window->module();
     const QVariant from = dm->dtsYears->field(QStringLiteral("FROM_DATE"))->value();
     const QVariant till = dm->dtsYears->field(QStringLiteral("TILL_DATE"))->value();
     const QString count =
-        m_database
-            .value(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE WHERE \"DATE\" BETWEEN ? AND ?"),
-                   {from, till})
+        m_window
+            ->stored(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE WHERE \"DATE\" BETWEEN ? AND ?"),
+                     {from, till})
             .toString();
     auto* stations = m_window->find<ui::DBGrid>("dbgStations2");
     auto* benthos = m_window->find<ui::DBGrid>("dbgBenthos");
     QTRY_COMPARE(stations->footerText(0), count);
 
-    const QList<QVariantList> sums = m_database.rows(
+    const QList<QVariantList> sums = m_window->storedRows(
         QStringLiteral("SELECT SUM(ABUNDANCE), SUM(BIOMASS) FROM BENTHOS WHERE SAMPLE = ?"), {m_sampleId});
     QTRY_COMPARE(benthos->footerText(0), QStringLiteral("Total:"));
     const db::Field* abundance = dm->dtsBenthos->field(QStringLiteral("ABUNDANCE"));
@@ -213,17 +216,16 @@ void TestBenthos::footers()
 
 void TestBenthos::emptyYear()
 {
-    m_window.reset();
-    m_database.execute(QStringLiteral("INSERT INTO YEARS (ID, \"YEAR\", FROM_DATE, TILL_DATE) "
-                                      "VALUES (GEN_ID(GEN_YEARS_ID, 1), 2091, '2091-01-01', '2091-12-31')"));
-    const auto removeYear = qScopeGuard(
-        [this] { m_database.execute(QStringLiteral("DELETE FROM YEARS WHERE \"YEAR\" = 2091")); });
-    init();
-    openPage(false);
+    // A year without samples, there before the window reads the years.
+    m_window->close();
+    m_window->execute(QStringLiteral("INSERT INTO YEARS (ID, \"YEAR\", FROM_DATE, TILL_DATE) "
+                                     "VALUES (GEN_ID(GEN_YEARS_ID, 1), 2091, '2091-01-01', '2091-12-31')"));
+    QVERIFY(openWindow());
+    QVERIFY(openPage(false));
     auto* years = m_window->find<ui::DBGrid>("dbgYears");
     const int row = rowOf(years, QStringLiteral("YEAR"), QStringLiteral("2091"));
     QVERIFY(row >= 0);
-    clickCell(years, row, 0);
+    QVERIFY(clickCell(years, row, 0));
     QTRY_VERIFY(m_samples->isActive() && m_samples->isEmpty());
     auto* stations = m_window->find<ui::DBGrid>("dbgStations2");
     QCOMPARE(stations->model()->rowCount(), 0);
@@ -254,23 +256,23 @@ void TestBenthos::changeDiscarded()
 {
     QFETCH(QString, typedInto);
     QFETCH(QString, then);
-    openPage(true);
+    QVERIFY(openPage(true));
     const char* column = typedInto == QLatin1String("dbgStations2") ? "DEPTH" : "TEMPERATURE";
     const QVariant stored = storedSample(column);
     const QString shown = m_samples->field(QLatin1String(column))->displayText();
     if (typedInto == QLatin1String("dbgStations2")) {
         auto* grid = m_window->find<ui::DBGrid>("dbgStations2");
-        clickCell(grid, 0, grid->columnOf(QStringLiteral("DEPTH")));
-        typeIntoCell(grid, QStringLiteral("77.7"));
+        QVERIFY(clickCell(grid, 0, grid->columnOf(QStringLiteral("DEPTH"))));
+        QVERIFY(typeIntoCell(grid, QStringLiteral("77.7")));
     } else {
-        typeInto(qPrintable(typedInto), QStringLiteral("77.7"));
+        QVERIFY(typeInto(qPrintable(typedInto), QStringLiteral("77.7")));
     }
     QTRY_VERIFY(m_samples->isEditing());
 
     if (then.startsWith(QLatin1String("tab ")))
-        m_window->showPage(then.mid(4).toInt());
+        QVERIFY(m_window->showPage(then.mid(4).toInt()));
     else
-        clickInto(m_window->find<QWidget>(qPrintable(then)));
+        QVERIFY(clickInto(m_window->find<QWidget>(qPrintable(then))));
     QTRY_COMPARE(m_samples->state(), db::DataSetState::Browse);
     QCOMPARE(m_samples->field(QLatin1String(column))->displayText(), shown);
     QCOMPARE(storedSample(column), stored);
@@ -278,13 +280,13 @@ void TestBenthos::changeDiscarded()
 
 void TestBenthos::changeKeptWithinCard()
 {
-    openPage(true);
+    QVERIFY(openPage(true));
     const QVariant stored = storedSample("TEMPERATURE");
-    typeInto("edtTemperature2", QStringLiteral("18.25"));
+    QVERIFY(typeInto("edtTemperature2", QStringLiteral("18.25")));
     // From one card control to the next, and back into the stations grid: still pending.
-    clickInto(m_window->find<QWidget>("edtSalinity2"));
+    QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
     QTRY_COMPARE(m_samples->field(QStringLiteral("TEMPERATURE"))->asFloat(), 18.25);
-    clickInto(m_window->find<QWidget>("dbgStations2"));
+    QVERIFY(clickInto(m_window->find<QWidget>("dbgStations2")));
     QTRY_COMPARE(QApplication::focusWidget(), m_window->find<QWidget>("dbgStations2"));
     QCOMPARE(m_samples->state(), db::DataSetState::Edit);
     QCOMPARE(storedSample("TEMPERATURE"), stored);
@@ -301,31 +303,31 @@ void TestBenthos::changeSaved_data()
 void TestBenthos::changeSaved()
 {
     QFETCH(QString, how);
-    openPage(true);
+    QVERIFY(openPage(true));
     if (how == QLatin1String("cell")) {
         db::DataSet* benthos = m_window->module()->dtsBenthos;
         const QVariant id = benthos->field(QStringLiteral("ID"))->value();
         auto* grid = m_window->find<ui::DBGrid>("dbgBenthos");
-        clickCell(grid, 0, grid->columnOf(QStringLiteral("ABUNDANCE")));
-        typeIntoCell(grid, QStringLiteral("4321"));
-        clickButton(m_window->find<ui::DBNavigator>("dbnBenthos"), ui::DBNavigator::Post);
+        QVERIFY(clickCell(grid, 0, grid->columnOf(QStringLiteral("ABUNDANCE"))));
+        QVERIFY(typeIntoCell(grid, QStringLiteral("4321")));
+        QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnBenthos"), ui::DBNavigator::Post));
         QTRY_COMPARE(benthos->state(), db::DataSetState::Browse);
         QCOMPARE(
-            m_database.value(QStringLiteral("SELECT ABUNDANCE FROM BENTHOS WHERE ID = ?"), {id}).toDouble(),
+            m_window->stored(QStringLiteral("SELECT ABUNDANCE FROM BENTHOS WHERE ID = ?"), {id}).toDouble(),
             4321.0);
         return;
     }
 
     const double value = how == QLatin1String("save") ? 21.75 : 22.5;
-    typeInto("edtTemperature2", QString::number(value));
+    QVERIFY(typeInto("edtTemperature2", QString::number(value)));
     if (how == QLatin1String("save")) {
-        clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post);
+        QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
     } else {
         auto* grid = m_window->find<ui::DBGrid>("dbgStations2");
-        clickCell(grid, 0, 1);
+        QVERIFY(clickCell(grid, 0, 1));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
         QCOMPARE(m_samples->state(), db::DataSetState::Edit);
-        clickCell(grid, 1, 1);
+        QVERIFY(clickCell(grid, 1, 1));
         QTRY_COMPARE(m_samples->currentRow(), 1);
     }
     QTRY_COMPARE(m_samples->state(), db::DataSetState::Browse);
@@ -334,10 +336,10 @@ void TestBenthos::changeSaved()
 
 void TestBenthos::spinEditBounds()
 {
-    openPage(true);
+    QVERIFY(openPage(true));
     auto* spin = m_window->find<ui::SpinEdit>("edtNumber");
     QVERIFY(spin);
-    clickInto(spin);
+    QVERIFY(clickInto(spin));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(spin));
 
     // Typed beyond the top: the top once the control is left.
@@ -347,7 +349,7 @@ void TestBenthos::spinEditBounds()
     QTRY_COMPARE(m_samples->field(QStringLiteral("SAMPLES_NUMBER"))->asInteger(), 100);
     QCOMPARE(spin->text(), QStringLiteral("100"));
 
-    clickInto(spin);
+    QVERIFY(clickInto(spin));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(spin));
     QTest::keyClick(spin, Qt::Key_Up);
     QCOMPARE(spin->value(), 100);
@@ -364,14 +366,14 @@ void TestBenthos::spinEditBounds()
     QTest::keyClick(spin, Qt::Key_PageUp);
     QCOMPARE(spin->value(), 10);
 
-    clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post);
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
     QTRY_COMPARE(m_samples->state(), db::DataSetState::Browse);
     QCOMPARE(storedSample("SAMPLES_NUMBER").toInt(), 10);
 }
 
 void TestBenthos::lookupBoxes()
 {
-    openPage(true);
+    QVERIFY(openPage(true));
     const struct
     {
         const char* box;
@@ -387,12 +389,12 @@ void TestBenthos::lookupBoxes()
             QStringLiteral("SELECT L.%1 FROM SAMPLES_BE S JOIN %2 L ON L.ID = S.%3 WHERE S.ID = ?")
                 .arg(QLatin1String(expected.name), QLatin1String(expected.table),
                      QLatin1String(expected.column));
-        const QString englishName = m_database.value(nameSql, {m_sampleId}).toString();
+        const QString englishName = m_window->stored(nameSql, {m_sampleId}).toString();
         QVERIFY2(!englishName.isEmpty(), expected.box);
         QTRY_COMPARE(box->currentText(), englishName);
 
         // Another name from the list: the record takes that name's key, saved with the sample.
-        clickInto(box);
+        QVERIFY(clickInto(box));
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(box->view(), Qt::Key_Return);
@@ -400,33 +402,70 @@ void TestBenthos::lookupBoxes()
         const QString chosen = box->currentText();
         QVERIFY(chosen != englishName);
         const QVariant key =
-            m_database.value(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?")
+            m_window->stored(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?")
                                  .arg(QLatin1String(expected.table), QLatin1String(expected.name)),
                              {chosen});
         QCOMPARE(m_samples->state(), db::DataSetState::Edit);
         QCOMPARE(m_samples->field(QLatin1String(expected.column))->value().toInt(), key.toInt());
-        clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post);
+        QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
         QTRY_COMPARE(m_samples->state(), db::DataSetState::Browse);
         QCOMPARE(storedSample(expected.column).toInt(), key.toInt());
-        QCOMPARE(m_database.value(nameSql, {m_sampleId}).toString(), chosen);
+        QCOMPARE(m_window->stored(nameSql, {m_sampleId}).toString(), chosen);
     }
 }
 
 void TestBenthos::cardReadOnlyInBrowseMode()
 {
-    openPage(false);
+    QVERIFY(openPage(false));
     const QVariant stored = storedSample("TEMPERATURE");
     auto* edit = m_window->find<ui::DBEdit>("edtTemperature2");
-    clickInto(edit);
+    QVERIFY(clickInto(edit));
     QTest::keyClicks(edit, QStringLiteral("5"));
     auto* spin = m_window->find<ui::SpinEdit>("edtNumber");
-    clickInto(spin);
+    QVERIFY(clickInto(spin));
     const int number = spin->value();
     QTest::keyClick(spin, Qt::Key_Up);
     QCOMPARE(spin->value(), number);
-    clickInto(m_window->find<QWidget>("edtSalinity2"));
+    QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
     QCOMPARE(m_samples->state(), db::DataSetState::Browse);
     QCOMPARE(storedSample("TEMPERATURE"), stored);
+}
+
+void TestBenthos::noticeOutsideWin1251ShowsTheErrorAndStays()
+{
+    QVERIFY(openPage(true));
+    const QVariant stored = storedSample("COMMENTS");
+    auto* memo = m_window->find<ui::DBMemo>("DBMemo2");
+    QVERIFY(clickInto(memo));
+    QTRY_VERIFY(memo->hasFocus());
+    // Pasted, as such a text mostly comes: Chinese has no WIN1251 code.
+    const QString text = QString::fromUtf8("Взято у 北京");
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), text);
+
+    // Leaving the memo, and Save: each time the error box, and the text stays.
+    QString message;
+    {
+        ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
+        QVERIFY(clickInto(m_window->find<QWidget>("edtSalinity2")));
+        QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    }
+    QVERIFY2(message.contains(QString::fromUtf8("北")), qPrintable(message));
+    QCOMPARE(memo->toPlainText(), text);
+    QVERIFY(m_window->reactivate());
+    QTRY_VERIFY(memo->hasFocus()); // back for the correction
+
+    message.clear();
+    {
+        ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
+        QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Post));
+        QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    }
+    QVERIFY2(message.contains(QString::fromUtf8("北")), qPrintable(message));
+    QCOMPARE(memo->toPlainText(), text);
+    QCOMPARE(storedSample("COMMENTS"), stored);
 }
 
 QTEST_MAIN(TestBenthos)

@@ -3,13 +3,16 @@
 // pages and what leaving it cancels, the idle update of the details grid, and the enabling
 // rules of the map and chart actions.
 
+#include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
-#include "pages_frameFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -23,11 +26,8 @@
 #include <ui/DBLookupComboBox.h>
 #include <ui/DBMemo.h>
 #include <ui/GridFooter.h>
-#include <ui/ProgramFonts.h>
 #include <ui/SizePanel.h>
 #include <ui/SpinEdit.h>
-
-using namespace frametest;
 
 namespace {
 
@@ -65,7 +65,6 @@ class TestFrame : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
 
     void editSwitch_data();
@@ -81,62 +80,64 @@ private slots:
     void newSeasonGoneWhenEditModeLeft();
     void detailsGreyedWithoutDetails();
     void mapAndChartEnabling();
+    void failedDelayedReadShowsTheErrorBox();
     void exitCloses();
 
 private:
-    void openWindow(const QStringList& arguments = MainWindow::editSwitchCommandLine());
+    // A fixture of the test's own; the window is opened by openWindow().
+    void makeFixture();
+    [[nodiscard]] bool openWindow(const QStringList& arguments = MainWindowFixture::editSwitchCommandLine());
     // The window's navigator/grid/card controls that show the mode, checked all at once.
-    void verifyMode(bool editing);
+    [[nodiscard]] bool verifyMode(bool editing);
 
-    DemoDatabase m_database;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
-
-void TestFrame::initTestCase()
-{
-    // As the application does when it starts.
-    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
-}
 
 void TestFrame::cleanup()
 {
     m_window.reset();
 }
 
-void TestFrame::openWindow(const QStringList& arguments)
+void TestFrame::makeFixture()
 {
-    m_window = std::make_unique<MainWindow>(arguments);
-    QString error;
-    QVERIFY2(m_window->open(&error), qPrintable(error));
+    if (!m_window)
+        m_window = std::make_unique<MainWindowFixture>();
 }
 
-void TestFrame::verifyMode(bool editing)
+bool TestFrame::openWindow(const QStringList& arguments)
+{
+    makeFixture();
+    QString error;
+    HELPER_VERIFY2(m_window->open(&error, arguments), qPrintable(error));
+    return true;
+}
+
+bool TestFrame::verifyMode(bool editing)
 {
     for (const QString& name : Navigators) {
         auto* navigator = m_window->find<ui::DBNavigator>(qPrintable(name));
-        QVERIFY2(navigator, qPrintable(name));
+        HELPER_VERIFY2(navigator, qPrintable(name));
         for (auto button : {ui::DBNavigator::Insert, ui::DBNavigator::Delete, ui::DBNavigator::Edit,
                             ui::DBNavigator::Post, ui::DBNavigator::Cancel})
-            QVERIFY2(!navigator->button(button)->isHidden() == editing, qPrintable(name));
+            HELPER_VERIFY2(!navigator->button(button)->isHidden() == editing, qPrintable(name));
         for (auto button : {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next,
                             ui::DBNavigator::Last, ui::DBNavigator::Refresh})
-            QVERIFY2(!navigator->button(button)->isHidden(), qPrintable(name));
+            HELPER_VERIFY2(!navigator->button(button)->isHidden(), qPrintable(name));
     }
     for (const QString& name : Grids) {
         auto* grid = m_window->find<ui::DBGrid>(qPrintable(name));
-        QVERIFY2(grid, qPrintable(name));
-        QVERIFY2(grid->rowSelect() == !editing, qPrintable(name));
-        QVERIFY2(grid->isReadOnly() == !editing, qPrintable(name));
+        HELPER_VERIFY2(grid, qPrintable(name));
+        HELPER_VERIFY2(grid->rowSelect() == !editing, qPrintable(name));
+        HELPER_VERIFY2(grid->isReadOnly() == !editing, qPrintable(name));
     }
     for (const QString& name : Cards) {
         QObject* control = m_window->find<QObject>(qPrintable(name));
-        QVERIFY2(control, qPrintable(name));
+        HELPER_VERIFY2(control, qPrintable(name));
         const std::optional<bool> readOnly = cardReadOnly(control);
-        QVERIFY2(readOnly.has_value(), qPrintable(name));
-        QVERIFY2(*readOnly == !editing, qPrintable(name));
+        HELPER_VERIFY2(readOnly.has_value(), qPrintable(name));
+        HELPER_VERIFY2(*readOnly == !editing, qPrintable(name));
     }
+    return true;
 }
 
 void TestFrame::editSwitch_data()
@@ -155,22 +156,22 @@ void TestFrame::editSwitch()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, editable);
-    openWindow(arguments);
+    QVERIFY(openWindow(arguments));
     auto* button = m_window->find<QToolButton>("tbtnEdit");
     QVERIFY(button);
     QCOMPARE(button->isVisible(), editable);
     QCOMPARE(m_window->find<QAction>("acEdit")->isVisible(), editable);
     // Browse mode either way: no navigator offers an editing button.
-    verifyMode(false);
+    QVERIFY(verifyMode(false));
     if (editable) {
-        m_window->setEditMode(true);
-        verifyMode(true);
+        QVERIFY(m_window->setEditMode(true));
+        QVERIFY(verifyMode(true));
     }
 }
 
 void TestFrame::startState()
 {
-    openWindow();
+    QVERIFY(openWindow());
     TMainForm* form = m_window->form();
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmar Sea - zooplankton"));
     QCOMPARE(m_window->find<QTabWidget>("PageControl1")->currentWidget()->objectName(),
@@ -179,7 +180,7 @@ void TestFrame::startState()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBTreeView1"));
     QVERIFY(!m_window->find<QToolButton>("tbtnEdit")->isChecked());
     QVERIFY(!form->isEditMode());
-    verifyMode(false);
+    QVERIFY(verifyMode(false));
 
     // The details panel can be dragged to half of the Plankton box's height at most.
     auto* box = m_window->find<QGroupBox>("GroupBox4");
@@ -187,33 +188,31 @@ void TestFrame::startState()
     QVERIFY(box && panel);
     QVERIFY(box->height() > 100);
     QCOMPARE(panel->heightLimit(), box->height() / 2);
-    m_window->showPage(1);
-    QTest::qWait(500);
 }
 
 void TestFrame::captionAndFocusByPage()
 {
-    openWindow();
+    QVERIFY(openWindow());
     TMainForm* form = m_window->form();
-    m_window->showPage(1);
+    QVERIFY(m_window->showPage(1));
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmar Sea - zoobenthos"));
     QTRY_VERIFY(QApplication::focusWidget() == m_window->find<QWidget>("dbgYears"));
-    m_window->showPage(0);
+    QVERIFY(m_window->showPage(0));
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmar Sea - zooplankton"));
     QTRY_VERIFY(QApplication::focusWidget() == m_window->find<QWidget>("dbgSeasons1"));
 
     // The mode is the window's, not the page's.
-    m_window->setEditMode(true);
-    m_window->showPage(1);
-    verifyMode(true);
+    QVERIFY(m_window->setEditMode(true));
+    QVERIFY(m_window->showPage(1));
+    QVERIFY(verifyMode(true));
 }
 
 void TestFrame::toolBarAndActions()
 {
-    openWindow();
+    QVERIFY(openWindow());
     auto* bar = m_window->find<QToolBar>("ToolBar1");
     QVERIFY(bar);
-    QCOMPARE(bar->height(), TMainForm::ToolBarHeight);
+    QCOMPARE(bar->height(), 26);
     QCOMPARE(bar->geometry().top(), 0);
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(!bar->isMovable());
@@ -284,7 +283,7 @@ void TestFrame::toolBarAndActions()
 
 void TestFrame::reportButton()
 {
-    openWindow();
+    QVERIFY(openWindow());
     auto* button = m_window->find<QToolButton>("tbtnReport1");
     auto* menu = m_window->find<QMenu>("PopupMenu1");
     QVERIFY(button && menu);
@@ -319,14 +318,14 @@ void TestFrame::reportButton()
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
     QTRY_VERIFY(menuShown);
     QCOMPARE(byStations.size(), 1);
-    QCOMPARE(QFontInfo(menu->font()).pixelSize(), TMainForm::FontPixelSize);
+    QCOMPARE(QFontInfo(menu->font()).pixelSize(), 13);
 }
 
 void TestFrame::fontsAndSizes()
 {
-    openWindow();
+    QVERIFY(openWindow());
     TMainForm* form = m_window->form();
-    QCOMPARE(form->size(), QSize(TMainForm::ClientWidth, TMainForm::ClientHeight));
+    QCOMPARE(form->size(), QSize(748, 566));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     const QRect desktop = form->screen()->availableGeometry();
@@ -334,12 +333,12 @@ void TestFrame::fontsAndSizes()
     QVERIFY(qAbs(form->geometry().center().y() - desktop.center().y()) <= 1);
 
     // Every control of both pages, grid titles and footers among them.
-    m_window->showPage(1);
-    m_window->showPage(0);
+    QVERIFY(m_window->showPage(1));
+    QVERIFY(m_window->showPage(0));
     int checked = 0;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
         const QFontInfo font(widget->font());
-        QVERIFY2(font.family() == QStringLiteral("Tahoma") && font.pixelSize() == TMainForm::FontPixelSize,
+        QVERIFY2(font.family() == QStringLiteral("Tahoma") && font.pixelSize() == 13,
                  qPrintable(widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className() +
                             QLatin1Char(' ') + font.family() + QLatin1Char(' ') +
                             QString::number(font.pixelSize())));
@@ -347,9 +346,9 @@ void TestFrame::fontsAndSizes()
     }
     QVERIFY(checked > 100);
     auto* benthos = m_window->find<ui::DBGrid>("dbgBenthos");
-    QCOMPARE(QFontInfo(benthos->horizontalHeader()->font()).pixelSize(), TMainForm::FontPixelSize);
+    QCOMPARE(QFontInfo(benthos->horizontalHeader()->font()).pixelSize(), 13);
     QVERIFY(benthos->footer());
-    QCOMPARE(QFontInfo(benthos->footer()->font()).pixelSize(), TMainForm::FontPixelSize);
+    QCOMPARE(QFontInfo(benthos->footer()->font()).pixelSize(), 13);
 
     // Left column 233 pixels on each page, the right one the rest.
     for (const auto& [left, right] : {std::pair{"Panel1", "Panel2"}, std::pair{"Panel3", "Panel4"}}) {
@@ -357,7 +356,7 @@ void TestFrame::fontsAndSizes()
         auto* rightColumn = m_window->find<QWidget>(right);
         QVERIFY(leftColumn && rightColumn);
         if (!leftColumn->isVisible())
-            m_window->showPage(1);
+            QVERIFY(m_window->showPage(1));
         QCOMPARE(leftColumn->width(), 233);
         QCOMPARE(rightColumn->width(), 507);
         QCOMPARE(rightColumn->x(), leftColumn->geometry().right() + 1);
@@ -366,11 +365,11 @@ void TestFrame::fontsAndSizes()
 
 void TestFrame::editModeOnAllControls()
 {
-    openWindow();
-    m_window->setEditMode(true);
-    verifyMode(true);
-    m_window->setEditMode(false);
-    verifyMode(false);
+    QVERIFY(openWindow());
+    QVERIFY(m_window->setEditMode(true));
+    QVERIFY(verifyMode(true));
+    QVERIFY(m_window->setEditMode(false));
+    QVERIFY(verifyMode(false));
 }
 
 void TestFrame::leavingEditModeCancels_data()
@@ -410,8 +409,8 @@ void TestFrame::leavingEditModeCancels()
     QFETCH(QString, dataSet);
     QFETCH(QString, field);
     QFETCH(QString, text);
-    openWindow();
-    m_window->setEditMode(true);
+    QVERIFY(openWindow());
+    QVERIFY(m_window->setEditMode(true));
     auto* dts = m_window->module()->findChild<db::DataSet*>(dataSet);
     QVERIFY(dts);
     QTRY_VERIFY(dts->isActive() && !dts->isEmpty());
@@ -420,37 +419,37 @@ void TestFrame::leavingEditModeCancels()
     dts->field(field)->setText(text);
     QVERIFY(dts->isEditing());
 
-    m_window->setEditMode(false);
+    QVERIFY(m_window->setEditMode(false));
     QCOMPARE(dts->state(), db::DataSetState::Browse);
     QCOMPARE(dts->field(field)->displayText(), before);
-    verifyMode(false);
+    QVERIFY(verifyMode(false));
 }
 
 void TestFrame::newSeasonGoneWhenEditModeLeft()
 {
-    const QVariant seasonsBefore = m_database.value(QStringLiteral("SELECT COUNT(*) FROM SEASONS"));
-    openWindow();
-    m_window->setEditMode(true);
+    QVERIFY(openWindow());
+    const QVariant seasonsBefore = m_window->stored(QStringLiteral("SELECT COUNT(*) FROM SEASONS"));
+    QVERIFY(m_window->setEditMode(true));
     auto* grid = m_window->find<ui::DBGrid>("dbgSeasons1");
     db::DataSet* seasons = m_window->module()->dtsSeasons;
     const int rows = seasons->recordCount();
-    clickCell(grid, 0, 0);
+    QVERIFY(clickCell(grid, 0, 0));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
-    clickButton(m_window->find<ui::DBNavigator>("dbnSeasons1"), ui::DBNavigator::Insert);
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnSeasons1"), ui::DBNavigator::Insert));
     QCOMPARE(seasons->state(), db::DataSetState::Insert);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1999"));
     QTRY_VERIFY(grid->cellEditor());
 
     // The Edit button takes no focus: releasing it is no leave of the grid.
-    m_window->setEditMode(false);
+    QVERIFY(m_window->setEditMode(false));
     QCOMPARE(seasons->state(), db::DataSetState::Browse);
     QCOMPARE(seasons->recordCount(), rows);
-    QCOMPARE(m_database.value(QStringLiteral("SELECT COUNT(*) FROM SEASONS")), seasonsBefore);
+    QCOMPARE(m_window->stored(QStringLiteral("SELECT COUNT(*) FROM SEASONS")), seasonsBefore);
 }
 
 void TestFrame::detailsGreyedWithoutDetails()
 {
-    openWindow();
+    QVERIFY(openWindow());
     TMainDataModule* dm = m_window->module();
     auto* grid = m_window->find<ui::DBGrid>("dbgPlankton1");
     auto* details = m_window->find<QWidget>("dbgPlankton2");
@@ -459,7 +458,7 @@ void TestFrame::detailsGreyedWithoutDetails()
     QTRY_VERIFY(!dm->dtsPlankton->isEmpty());
 
     // A taxon row of the current sample with sub-taxon counts and one without.
-    const QList<QVariantList> rows = m_database.rows(
+    const QList<QVariantList> rows = m_window->storedRows(
         QStringLiteral(
             "SELECT P.ID, (SELECT COUNT(*) FROM DETAILS_PL D WHERE D.PARENT = P.ID) FROM PLANKTON P "
             "WHERE P.SAMPLE = ?"),
@@ -475,15 +474,15 @@ void TestFrame::detailsGreyedWithoutDetails()
     QVERIFY2(withDetails >= 0 && without >= 0, "the first sample has no taxon row of each kind");
 
     for (bool editing : {false, true}) {
-        m_window->setEditMode(editing);
-        clickCell(grid, without, 0);
+        QVERIFY(m_window->setEditMode(editing));
+        QVERIFY(clickCell(grid, without, 0));
         QTRY_VERIFY(dm->dtsDetails->isActive() && dm->dtsDetails->isEmpty() &&
                     dm->dtsPlankton->currentRow() == without);
         QVERIFY(waitForIdle(m_window->form()));
         QVERIFY(!details->isEnabled());
         QVERIFY(!navigator->isEnabled());
 
-        clickCell(grid, withDetails, 0);
+        QVERIFY(clickCell(grid, withDetails, 0));
         QTRY_VERIFY(!dm->dtsDetails->isEmpty());
         QVERIFY(waitForIdle(m_window->form()));
         QVERIFY(details->isEnabled());
@@ -494,11 +493,10 @@ void TestFrame::detailsGreyedWithoutDetails()
 void TestFrame::mapAndChartEnabling()
 {
     // A year without benthos samples, made before the window reads the years; the last of them.
-    m_database.execute(QStringLiteral("INSERT INTO YEARS (ID, \"YEAR\", FROM_DATE, TILL_DATE) "
-                                      "VALUES (GEN_ID(GEN_YEARS_ID, 1), 2090, '2090-01-01', '2090-12-31')"));
-    const auto removeYear = qScopeGuard(
-        [this] { m_database.execute(QStringLiteral("DELETE FROM YEARS WHERE \"YEAR\" = 2090")); });
-    openWindow();
+    makeFixture();
+    m_window->execute(QStringLiteral("INSERT INTO YEARS (ID, \"YEAR\", FROM_DATE, TILL_DATE) "
+                                     "VALUES (GEN_ID(GEN_YEARS_ID, 1), 2090, '2090-01-01', '2090-12-31')"));
+    QVERIFY(openWindow());
     TMainDataModule* dm = m_window->module();
     auto* map = m_window->find<QAction>("acMap");
     auto* chart = m_window->find<QAction>("acChart");
@@ -508,7 +506,7 @@ void TestFrame::mapAndChartEnabling()
     QVERIFY(m_window->find<QToolButton>("tbtnMap")->isEnabled());
 
     // A station being edited: no map; a taxon row being edited: no chart.
-    m_window->setEditMode(true);
+    QVERIFY(m_window->setEditMode(true));
     QVERIFY(dm->dtsStations->edit());
     QVERIFY(waitForIdle(m_window->form()));
     QVERIFY(!map->isEnabled());
@@ -521,14 +519,14 @@ void TestFrame::mapAndChartEnabling()
     dm->dtsPlankton->cancel();
 
     // The zoobenthos page asks its own datasets: the empty year has neither.
-    m_window->showPage(1);
+    QVERIFY(m_window->showPage(1));
     QVERIFY(waitForIdle(m_window->form()));
     QVERIFY(map->isEnabled());
     QVERIFY(chart->isEnabled());
     auto* years = m_window->find<ui::DBGrid>("dbgYears");
     const int empty = rowOf(years, QStringLiteral("YEAR"), QStringLiteral("2090"));
     QVERIFY(empty >= 0);
-    clickCell(years, empty, 0);
+    QVERIFY(clickCell(years, empty, 0));
     QTRY_VERIFY(dm->dtsYears->currentRow() == empty && dm->dtsSamples2->isActive() &&
                 dm->dtsSamples2->isEmpty());
     QVERIFY(waitForIdle(m_window->form()));
@@ -537,9 +535,35 @@ void TestFrame::mapAndChartEnabling()
     QVERIFY(!m_window->find<QToolButton>("tbtnChart")->isEnabled());
 }
 
+void TestFrame::failedDelayedReadShowsTheErrorBox()
+{
+    QVERIFY(openWindow());
+    TMainDataModule* dm = m_window->module();
+    auto* seasons = m_window->find<ui::DBGrid>("dbgSeasons1");
+    auto* stations = m_window->find<ui::DBGrid>("dbgStations1");
+    const int rows = dm->dtsStations->recordCount();
+    const QVariant visit = dm->dtsStations->field(QStringLiteral("ID"))->value();
+    QVERIFY(rows > 0);
+    QCOMPARE(stations->model()->rowCount(), rows);
+
+    // The server ends the program's connection (as an administrator may): the next re-read of
+    // the visits, 300 ms after the season changes, fails.
+    m_window->execute(
+        QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    QString message;
+    ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
+    QVERIFY(clickCell(seasons, 1, 0));
+    QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    QVERIFY2(message.contains(QStringLiteral("shutdown")), qPrintable(message));
+    // The visits of before stay.
+    QCOMPARE(dm->dtsStations->recordCount(), rows);
+    QCOMPARE(dm->dtsStations->field(QStringLiteral("ID"))->value(), visit);
+    QCOMPARE(stations->model()->rowCount(), rows);
+}
+
 void TestFrame::exitCloses()
 {
-    openWindow();
+    QVERIFY(openWindow());
     TMainForm* form = m_window->form();
     QTest::mouseClick(m_window->find<QToolButton>("ToolButton2"), Qt::LeftButton);
     QTRY_VERIFY(!form->isVisible());

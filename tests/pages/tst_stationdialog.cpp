@@ -5,10 +5,11 @@
 // edit mode.
 
 #include "ApplicationError.h"
+#include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
+#include "MainWindowFixture.h"
 #include "StationNoDialog.h"
-#include "pages_frameFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,9 +23,6 @@
 #include <ui/DBDateEdit.h>
 #include <ui/DBGrid.h>
 #include <ui/GridCellEdit.h>
-#include <ui/ProgramFonts.h>
-
-using namespace frametest;
 
 namespace {
 
@@ -58,7 +56,6 @@ class TestStationDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,25 +74,17 @@ private slots:
 
 private:
     // Edit mode on the page, the stations grid focused on its first row.
-    StationsPage prepare(const QString& pageName);
+    [[nodiscard]] bool prepare(const QString& pageName, StationsPage* page);
     QString stationCount(const StationsPage& page) const;
     // Types a new station 7b into the open dialog, with a date in the master's window.
     static void typeStation7b(TdlgStationNo* dialog, const StationsPage& page);
 
-    DemoDatabase m_database;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
-
-void TestStationDialog::initTestCase()
-{
-    QVERIFY2(ui::ProgramFonts::registerTahoma(), "Tahoma is not installed (fonts-wine)");
-    QString error;
-    QVERIFY2(m_database.create(&error), qPrintable(error));
-}
 
 void TestStationDialog::init()
 {
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindowFixture>();
     QString error;
     QVERIFY2(m_window->open(&error), qPrintable(error));
 }
@@ -103,31 +92,26 @@ void TestStationDialog::init()
 void TestStationDialog::cleanup()
 {
     m_window.reset();
-    for (const char* table : {"STATIONS_P", "SAMPLES_BE"})
-        m_database.execute(
-            QStringLiteral("DELETE FROM %1 WHERE STATION = 7 AND ST_CHAR = 'b'").arg(QLatin1String(table)));
 }
 
-StationsPage TestStationDialog::prepare(const QString& pageName)
+bool TestStationDialog::prepare(const QString& pageName, StationsPage* page)
 {
-    const StationsPage page = stationsPage(pageName, m_window->module());
-    if (page.page != 0)
-        m_window->showPage(page.page);
-    m_window->setEditMode(true);
-    auto* grid = m_window->find<ui::DBGrid>(page.grid);
-    [&] {
-        QTRY_VERIFY(page.dataSet->isActive() && !page.dataSet->isEmpty());
-        clickCell(grid, 0, 1);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
-    }();
-    return page;
+    *page = stationsPage(pageName, m_window->module());
+    if (page->page != 0)
+        HELPER_VERIFY(m_window->showPage(page->page));
+    HELPER_VERIFY(m_window->setEditMode(true));
+    auto* grid = m_window->find<ui::DBGrid>(page->grid);
+    HELPER_TRY_VERIFY(page->dataSet->isActive() && !page->dataSet->isEmpty());
+    HELPER_VERIFY(clickCell(grid, 0, 1));
+    HELPER_TRY_VERIFY(QApplication::focusWidget() == grid);
+    return true;
 }
 
 QString TestStationDialog::stationCount(const StationsPage& page) const
 {
-    return m_database
-        .value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATION = 7 AND ST_CHAR = 'b'")
-                   .arg(QLatin1String(page.table)))
+    return m_window
+        ->stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATION = 7 AND ST_CHAR = 'b'")
+                     .arg(QLatin1String(page.table)))
         .toString();
 }
 
@@ -143,10 +127,11 @@ void TestStationDialog::typeStation7b(TdlgStationNo* dialog, const StationsPage&
 
 void TestStationDialog::layoutAndFonts()
 {
-    const StationsPage page = prepare(QStringLiteral("zoobenthos"));
+    StationsPage page;
+    QVERIFY(prepare(QStringLiteral("zoobenthos"), &page));
     const QString number = page.dataSet->field(QStringLiteral("STATION"))->displayText();
     bool inspected = false;
-    ModalAction inspect([&](QWidget* modal) {
+    ModalHandler inspect([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         const auto close = qScopeGuard([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
         QVERIFY(dialog);
@@ -206,8 +191,8 @@ void TestStationDialog::layoutAndFonts()
         }
         inspected = true;
     });
-    clickButton(m_window->find<ui::DBNavigator>(page.navigator), ui::DBNavigator::Edit);
-    QVERIFY(inspect.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(page.navigator), ui::DBNavigator::Edit));
+    QVERIFY2(inspect.done(), qPrintable(inspect.failure()));
     QVERIFY(inspected);
     // Esc is Cancel: the edit the navigator started is given up.
     QCOMPARE(page.dataSet->state(), db::DataSetState::Browse);
@@ -216,10 +201,11 @@ void TestStationDialog::layoutAndFonts()
 
 void TestStationDialog::keyRules()
 {
-    prepare(QStringLiteral("zoobenthos"));
+    StationsPage page;
+    QVERIFY(prepare(QStringLiteral("zoobenthos"), &page));
     QString numberText, indexText, depthText;
     QList<QWidget*> accelerated;
-    ModalAction type([&](QWidget* modal) {
+    ModalHandler type([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         const auto close = qScopeGuard([dialog] { dialog->BitBtn2->click(); });
         QVERIFY(dialog);
@@ -241,8 +227,8 @@ void TestStationDialog::keyRules()
         }
         QCOMPARE(accelerated, (QList<QWidget*>{dialog->edtIdx, dialog->edtDate, dialog->edtNo}));
     });
-    clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Edit);
-    QVERIFY(type.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>("dbnStations2"), ui::DBNavigator::Edit));
+    QVERIFY2(type.done(), qPrintable(type.failure()));
     QCOMPARE(numberText, QStringLiteral("123"));
     QCOMPARE(indexText, QStringLiteral("c"));
     QCOMPARE(depthText, QStringLiteral("4.5"));
@@ -261,32 +247,33 @@ void TestStationDialog::newStationShownUnsavedThenSaved_data()
 void TestStationDialog::newStationShownUnsavedThenSaved()
 {
     QFETCH(QString, page);
-    const StationsPage stations = prepare(page);
+    StationsPage stations;
+    QVERIFY(prepare(page, &stations));
     auto* grid = m_window->find<ui::DBGrid>(stations.grid);
     QCOMPARE(stationCount(stations), QStringLiteral("0"));
 
-    ModalAction fill([&](QWidget* modal) {
+    ModalHandler fill([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         typeStation7b(dialog, stations);
         QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert);
-    QVERIFY(fill.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert));
+    QVERIFY2(fill.done(), qPrintable(fill.failure()));
     QVERIFY(!QApplication::activeModalWidget());
 
     // Shown as 7b, not saved yet, and the grid still has the focus.
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Insert);
     QTRY_COMPARE(cellText(grid, stations.dataSet->currentRow(), QStringLiteral("STATION_NAME")),
                  QStringLiteral("7b"));
-    m_window->reactivate();
+    QVERIFY(m_window->reactivate());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
     QCOMPARE(stationCount(stations), QStringLiteral("0"));
 
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Post);
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Post));
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(stationCount(stations), QStringLiteral("1"));
-    const QList<QVariantList> stored = m_database.rows(
+    const QList<QVariantList> stored = m_window->storedRows(
         QStringLiteral("SELECT STATION_NAME, DEPTH FROM %1 WHERE STATION = 7 AND ST_CHAR = 'b'")
             .arg(QLatin1String(stations.table)));
     QCOMPARE(stored.first().at(0).toString(), QStringLiteral("7b"));
@@ -305,23 +292,24 @@ void TestStationDialog::newStationDroppedByLeavingGrid()
 {
     QFETCH(QString, page);
     QFETCH(QString, elsewhere);
-    const StationsPage stations = prepare(page);
+    StationsPage stations;
+    QVERIFY(prepare(page, &stations));
     const int rows = stations.dataSet->recordCount();
-    ModalAction fill([&](QWidget* modal) {
+    ModalHandler fill([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         typeStation7b(dialog, stations);
         QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert);
-    QVERIFY(fill.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert));
+    QVERIFY2(fill.done(), qPrintable(fill.failure()));
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Insert);
     // Back in the main window, the grid has the focus again.
-    m_window->reactivate();
+    QVERIFY(m_window->reactivate());
     QTRY_COMPARE(QApplication::focusWidget(),
                  static_cast<QWidget*>(m_window->find<ui::DBGrid>(stations.grid)));
 
-    clickInto(m_window->find<QWidget>(qPrintable(elsewhere)));
+    QVERIFY(clickInto(m_window->find<QWidget>(qPrintable(elsewhere))));
     QTRY_COMPARE(stations.dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(stations.dataSet->recordCount(), rows);
     QCOMPARE(stationCount(stations), QStringLiteral("0"));
@@ -329,13 +317,14 @@ void TestStationDialog::newStationDroppedByLeavingGrid()
 
 void TestStationDialog::emptyNumberBeepsAndStays()
 {
-    const StationsPage stations = prepare(QStringLiteral("zoobenthos"));
+    StationsPage stations;
+    QVERIFY(prepare(QStringLiteral("zoobenthos"), &stations));
     db::Field* number = stations.dataSet->field(QStringLiteral("STATION"));
     const QVariant before = number->value();
     const QVariant id = stations.dataSet->field(QStringLiteral("ID"))->value();
     int refusals = 0;
     bool stayedOpen = false;
-    ModalAction clearNumber([&](QWidget* modal) {
+    ModalHandler clearNumber([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         QSignalSpy refused(dialog, &TdlgStationNo::closeRefused);
@@ -347,33 +336,34 @@ void TestStationDialog::emptyNumberBeepsAndStays()
         stayedOpen = dialog->isVisible();
         QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton);
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Edit);
-    QVERIFY(clearNumber.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Edit));
+    QVERIFY2(clearNumber.done(), qPrintable(clearNumber.failure()));
     QCOMPARE(refusals, 2);
     QVERIFY(stayedOpen);
     // Cancel restored the station as it was.
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(number->value(), before);
-    QCOMPARE(m_database.value(QStringLiteral("SELECT STATION FROM SAMPLES_BE WHERE ID = ?"), {id}), before);
+    QCOMPARE(m_window->stored(QStringLiteral("SELECT STATION FROM SAMPLES_BE WHERE ID = ?"), {id}), before);
 }
 
 void TestStationDialog::cancelDropsNewStation()
 {
-    const StationsPage stations = prepare(QStringLiteral("zoobenthos"));
+    StationsPage stations;
+    QVERIFY(prepare(QStringLiteral("zoobenthos"), &stations));
     const int rows = stations.dataSet->recordCount();
-    const QVariant stored = m_database.value(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE"));
-    ModalAction cancel([&](QWidget* modal) {
+    const QVariant stored = m_window->stored(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE"));
+    ModalHandler cancel([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         typeStation7b(dialog, stations);
         QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton);
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert);
-    QVERIFY(cancel.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert));
+    QVERIFY2(cancel.done(), qPrintable(cancel.failure()));
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(stations.dataSet->recordCount(), rows);
     QCOMPARE(m_window->find<ui::DBGrid>(stations.grid)->model()->rowCount(), rows);
-    QCOMPARE(m_database.value(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE")), stored);
+    QCOMPARE(m_window->stored(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_BE")), stored);
 }
 
 void TestStationDialog::cellButtonOkWithoutTyping_data()
@@ -386,44 +376,45 @@ void TestStationDialog::cellButtonOkWithoutTyping_data()
 void TestStationDialog::cellButtonOkWithoutTyping()
 {
     QFETCH(QString, page);
-    const StationsPage stations = prepare(page);
+    StationsPage stations;
+    QVERIFY(prepare(page, &stations));
     auto* grid = m_window->find<ui::DBGrid>(stations.grid);
     const QString name = cellText(grid, 0, QStringLiteral("STATION_NAME"));
     const QVariant id = stations.dataSet->field(QStringLiteral("ID"))->value();
     const QString nameSql =
         QStringLiteral("SELECT STATION_NAME FROM %1 WHERE ID = ?").arg(QLatin1String(stations.table));
-    const QVariant stored = m_database.value(nameSql, {id});
+    const QVariant stored = m_window->stored(nameSql, {id});
 
-    clickCell(grid, 0, 0);
+    QVERIFY(clickCell(grid, 0, 0));
     QTest::keyClick(grid, Qt::Key_F2);
     QTRY_VERIFY(grid->cellEditor());
     auto* editor = qobject_cast<ui::GridCellEdit*>(grid->cellEditor());
     QVERIFY(editor && editor->button() && editor->button()->isVisible());
 
     bool shown = false;
-    ModalAction ok([&](QWidget* modal) {
+    ModalHandler ok([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         shown = dialog->edtNo->text() == stations.dataSet->field(QStringLiteral("STATION"))->displayText();
         QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(editor->button(), Qt::LeftButton);
-    QTRY_VERIFY(ok.done());
+    QVERIFY2(ok.waitDone(), qPrintable(ok.failure()));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(shown);
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Browse);
     QCOMPARE(cellText(grid, 0, QStringLiteral("STATION_NAME")), name);
-    QCOMPARE(m_database.value(nameSql, {id}), stored);
+    QCOMPARE(m_window->stored(nameSql, {id}), stored);
 }
 
 void TestStationDialog::noDialogInBrowseMode()
 {
-    m_window->showPage(1);
+    QVERIFY(m_window->showPage(1));
     auto* navigator = m_window->find<ui::DBNavigator>("dbnStations2");
     QVERIFY(navigator->button(ui::DBNavigator::Insert)->isHidden());
     QVERIFY(navigator->button(ui::DBNavigator::Edit)->isHidden());
     auto* grid = m_window->find<ui::DBGrid>("dbgStations2");
-    clickCell(grid, 0, 0);
+    QVERIFY(clickCell(grid, 0, 0));
     QTest::keyClick(grid, Qt::Key_F2);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
                        grid->visualRect(grid->model()->index(0, 0)).center());
@@ -435,8 +426,9 @@ void TestStationDialog::refusedSaveKeepsValues()
 {
     // A benthos sample needs a date: Save shows the database layer's refusal in the error box,
     // and the new sample stays with what was typed.
-    const StationsPage stations = prepare(QStringLiteral("zoobenthos"));
-    ModalAction fill([&](QWidget* modal) {
+    StationsPage stations;
+    QVERIFY(prepare(QStringLiteral("zoobenthos"), &stations));
+    ModalHandler fill([&](QWidget* modal) {
         TdlgStationNo* dialog = asDialog(modal);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->edtNo, QStringLiteral("7"));
@@ -444,20 +436,20 @@ void TestStationDialog::refusedSaveKeepsValues()
         dialog->edtDate->clear();
         QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert);
-    QVERIFY(fill.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Insert));
+    QVERIFY2(fill.done(), qPrintable(fill.failure()));
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Insert);
 
     QString title, message;
-    ModalAction answer([&](QWidget* modal) {
+    ModalHandler answer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         title = box->windowTitle();
         message = box->text();
         box->button(QMessageBox::Ok)->click();
     });
-    clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Post);
-    QTRY_VERIFY(answer.done());
+    QVERIFY(clickButton(m_window->find<ui::DBNavigator>(stations.navigator), ui::DBNavigator::Post));
+    QVERIFY2(answer.waitDone(), qPrintable(answer.failure()));
     QVERIFY2(message.contains(QStringLiteral("Date")), qPrintable(message));
     QCOMPARE(title, applicationTitle());
     QCOMPARE(stations.dataSet->state(), db::DataSetState::Insert);

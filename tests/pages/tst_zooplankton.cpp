@@ -1,8 +1,9 @@
 // The "Plankton" box of the zooplankton page: the counts grid with its taxon drop-down and
 // footer sums, and the details panel that the user sizes and closes.
 
+#include "HelperChecks.h"
 #include "MainDataModule.h"
-#include "pages_zooFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -17,9 +18,6 @@
 #include <ui/DBGrid.h>
 #include <ui/DBNavigator.h>
 #include <ui/SizePanel.h>
-
-using zoo::clickButton;
-using zoo::clickCell;
 
 namespace {
 
@@ -37,50 +35,52 @@ class TestZooPlankton : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void footersFollowInsertChangeAndDelete();
     void detailsPanelLimitAndHotSpot();
 
 private:
     // The footer sums as the stored counts of the current sample give them.
-    void expectFooters(const QVariant& sample);
+    [[nodiscard]] bool expectFooters(const QVariant& sample);
     // Opens the in-place editor of the current row's cell in `column`.
     QWidget* openEditor(int column);
 
-    zoo::ZooFixture m_fixture;
+    std::unique_ptr<MainWindowFixture> m_fixture;
     TMainDataModule* m = nullptr;
     ui::DBGrid* m_grid = nullptr;
     ui::DBNavigator* m_navigator = nullptr;
 };
 
-void TestZooPlankton::initTestCase()
+void TestZooPlankton::init()
 {
+    m_fixture = std::make_unique<MainWindowFixture>();
     QString error;
-    QVERIFY2(m_fixture.open(&error), qPrintable(error));
-    m = m_fixture.module();
-    m_grid = m_fixture.find<ui::DBGrid>("dbgPlankton1");
-    m_navigator = m_fixture.find<ui::DBNavigator>("dbnPlankton1");
+    QVERIFY2(m_fixture->open(&error), qPrintable(error));
+    m = m_fixture->module();
+    m_grid = m_fixture->find<ui::DBGrid>("dbgPlankton1");
+    m_navigator = m_fixture->find<ui::DBNavigator>("dbnPlankton1");
     QVERIFY(m_grid && m_navigator);
     QTRY_VERIFY(m->dtsPlankton->isActive() && m->dtsPlankton->recordCount() > 0);
 }
 
-void TestZooPlankton::cleanupTestCase()
+void TestZooPlankton::cleanup()
 {
-    m_fixture.close();
+    m_fixture.reset();
 }
 
-void TestZooPlankton::expectFooters(const QVariant& sample)
+bool TestZooPlankton::expectFooters(const QVariant& sample)
 {
-    const QList<QVariantList> sums = m_fixture.storedRows(
+    const QList<QVariantList> sums = m_fixture->storedRows(
         QStringLiteral(
             "SELECT COALESCE(SUM(ABUNDANCE), 0), COALESCE(SUM(BIOMASS), 0) FROM PLANKTON WHERE SAMPLE = ?"),
         {sample});
-    QCOMPARE(m_grid->footerText(TaxonColumn), QStringLiteral("Total:"));
-    QTRY_COMPARE(m_grid->footerText(AbundanceColumn),
-                 db::formatFloat(sums.at(0).at(0).toDouble(), QStringLiteral("0.###")));
-    QTRY_COMPARE(m_grid->footerText(BiomassColumn),
-                 db::formatFloat(sums.at(0).at(1).toDouble(), QStringLiteral("0.###")));
+    HELPER_COMPARE(m_grid->footerText(TaxonColumn), QStringLiteral("Total:"));
+    const QString abundance = db::formatFloat(sums.at(0).at(0).toDouble(), QStringLiteral("0.###"));
+    const QString biomass = db::formatFloat(sums.at(0).at(1).toDouble(), QStringLiteral("0.###"));
+    HELPER_TRY_VERIFY(m_grid->footerText(AbundanceColumn) == abundance);
+    HELPER_TRY_VERIFY(m_grid->footerText(BiomassColumn) == biomass);
+    return true;
 }
 
 QWidget* TestZooPlankton::openEditor(int column)
@@ -96,14 +96,13 @@ QWidget* TestZooPlankton::openEditor(int column)
 
 void TestZooPlankton::footersFollowInsertChangeAndDelete()
 {
-    m_fixture.setEditMode(true);
-    const auto browse = qScopeGuard([this] { m_fixture.setEditMode(false); });
+    QVERIFY(m_fixture->setEditMode(true));
     const QVariant sample = m->dtsSamples1->field(QStringLiteral("ID"))->value();
     QTRY_COMPARE(m->dtsPlankton->paramValue(QStringLiteral("ID")).toLongLong(), sample.toLongLong());
-    expectFooters(sample);
+    QVERIFY(expectFooters(sample));
 
     // A taxon without sub-taxa that the sample hasn't counted yet.
-    const QList<QVariantList> free = m_fixture.storedRows(
+    const QList<QVariantList> free = m_fixture->storedRows(
         QStringLiteral("SELECT FIRST 1 T.ID, T.TAXON FROM TAXONS_P T WHERE T.PARENT IS NULL "
                        "AND NOT EXISTS (SELECT 1 FROM TAXONS_P C WHERE C.PARENT = T.ID) "
                        "AND NOT EXISTS (SELECT 1 FROM PLANKTON P WHERE P.SAMPLE = ? AND P.TAXON = T.ID) "
@@ -114,8 +113,8 @@ void TestZooPlankton::footersFollowInsertChangeAndDelete()
     const QString taxonName = free.at(0).at(1).toString();
 
     // Insert: the taxon chosen from the drop-down, an abundance typed.
-    clickCell(m_grid, 0, AbundanceColumn);
-    clickButton(m_navigator, ui::DBNavigator::Insert);
+    QVERIFY(clickCell(m_grid, 0, AbundanceColumn));
+    QVERIFY(clickButton(m_navigator, ui::DBNavigator::Insert));
     QCOMPARE(m->dtsPlankton->state(), db::DataSetState::Insert);
     auto* combo = qobject_cast<QComboBox*>(openEditor(TaxonColumn));
     QVERIFY(combo);
@@ -135,38 +134,38 @@ void TestZooPlankton::footersFollowInsertChangeAndDelete()
     QVERIFY(abundance);
     abundance->selectAll();
     QTest::keyClicks(abundance, QStringLiteral("100.25"));
-    clickButton(m_navigator, ui::DBNavigator::Post);
+    QVERIFY(clickButton(m_navigator, ui::DBNavigator::Post));
     QCOMPARE(m->dtsPlankton->state(), db::DataSetState::Browse);
     const QString rowSql = QStringLiteral("SELECT ABUNDANCE FROM PLANKTON WHERE SAMPLE = ? AND TAXON = ?");
-    QCOMPARE(m_fixture.stored(rowSql, {sample, taxon}).toDouble(), 100.25);
+    QCOMPARE(m_fixture->stored(rowSql, {sample, taxon}).toDouble(), 100.25);
     QCOMPARE(m_grid->model()->index(m->dtsPlankton->currentRow(), TaxonColumn).data().toString(), taxonName);
-    expectFooters(sample);
+    QVERIFY(expectFooters(sample));
 
     // Change.
     abundance = qobject_cast<QLineEdit*>(openEditor(AbundanceColumn));
     QVERIFY(abundance);
     abundance->selectAll();
     QTest::keyClicks(abundance, QStringLiteral("2500"));
-    clickButton(m_navigator, ui::DBNavigator::Post);
-    QCOMPARE(m_fixture.stored(rowSql, {sample, taxon}).toDouble(), 2500.0);
-    expectFooters(sample);
+    QVERIFY(clickButton(m_navigator, ui::DBNavigator::Post));
+    QCOMPARE(m_fixture->stored(rowSql, {sample, taxon}).toDouble(), 2500.0);
+    QVERIFY(expectFooters(sample));
 
     // Deletion with Ctrl+Delete, after the question.
-    zoo::ModalHandler confirm([](QWidget* modal) {
+    ModalHandler confirm([](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
-    QVERIFY(confirm.done());
-    QVERIFY(m_fixture.stored(rowSql, {sample, taxon}).isNull());
-    expectFooters(sample);
+    QVERIFY2(confirm.done(), qPrintable(confirm.failure()));
+    QVERIFY(m_fixture->stored(rowSql, {sample, taxon}).isNull());
+    QVERIFY(expectFooters(sample));
 }
 
 void TestZooPlankton::detailsPanelLimitAndHotSpot()
 {
-    auto* box = m_fixture.find<QGroupBox>("GroupBox4");
-    auto* panel = m_fixture.find<ui::SizePanel>("RzSizePanel1");
+    auto* box = m_fixture->find<QGroupBox>("GroupBox4");
+    auto* panel = m_fixture->find<ui::SizePanel>("RzSizePanel1");
     QVERIFY(box && panel);
     QCOMPARE(panel->height(), 136);
     const int limit = box->height() / 2;

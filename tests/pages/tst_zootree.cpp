@@ -1,11 +1,14 @@
 // The "Samples" box of the zooplankton page: the tree follows the visits and the samples of a
 // visit, the card follows the tree, and the box's leave rule.
 
+#include "HelperChecks.h"
 #include "MainDataModule.h"
+#include "MainWindowFixture.h"
 #include "SampleTree.h"
-#include "pages_zooFixture.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
@@ -14,11 +17,6 @@
 #include <ui/DBNavigator.h>
 #include <ui/DBTreeModel.h>
 #include <ui/DBTreeView.h>
-
-using zoo::clickButton;
-using zoo::clickCell;
-using zoo::clickInto;
-using zoo::clickNode;
 
 namespace {
 
@@ -65,50 +63,52 @@ class TestZooTree : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void stationSwitchRebuildsTheTreeOnce();
     void selectingANodeMovesTheSamples();
     void newVisitGrowsItsTree();
     void leavingTheBoxDiscardsSelectingANodeSaves();
+    void refusedSaveShowsTheErrorAndKeepsTheChange();
 
 private:
     // Makes the visit at `row` of the stations grid current and waits until its samples show.
-    void goToVisit(int row);
+    [[nodiscard]] bool goToVisit(int row);
     // The stored samples of a visit: top-level horizons, and the sub-layer horizons of the first.
     QStringList storedTopLevel(const QVariant& visit) const;
     QStringList storedSubLayers(const QVariant& visit) const;
     int visitRowWithSubLayers(int other) const;
 
-    zoo::ZooFixture m_fixture;
+    std::unique_ptr<MainWindowFixture> m_fixture;
     TMainDataModule* m = nullptr;
     ui::DBGrid* m_stations = nullptr;
     ui::DBTreeView* m_tree = nullptr;
 };
 
-void TestZooTree::initTestCase()
+void TestZooTree::init()
 {
+    m_fixture = std::make_unique<MainWindowFixture>();
     QString error;
-    QVERIFY2(m_fixture.open(&error), qPrintable(error));
-    m = m_fixture.module();
-    m_stations = m_fixture.find<ui::DBGrid>("dbgStations1");
-    m_tree = m_fixture.find<ui::DBTreeView>("DBTreeView1");
+    QVERIFY2(m_fixture->open(&error), qPrintable(error));
+    m = m_fixture->module();
+    m_stations = m_fixture->find<ui::DBGrid>("dbgStations1");
+    m_tree = m_fixture->find<ui::DBTreeView>("DBTreeView1");
     QVERIFY(m_stations && m_tree);
     QVERIFY(m->dtsStations->recordCount() > 2);
 }
 
-void TestZooTree::cleanupTestCase()
+void TestZooTree::cleanup()
 {
-    m_fixture.close();
+    m_fixture.reset();
 }
 
 QStringList TestZooTree::storedTopLevel(const QVariant& visit) const
 {
     QStringList texts;
     for (const QVariantList& r :
-         m_fixture.storedRows(QStringLiteral("SELECT DEPTH_0, DEPTH_1 FROM SAMPLES_PL WHERE STATION = ? "
-                                             "AND PARENT IS NULL ORDER BY DEPTH_0, ID"),
-                              {visit}))
+         m_fixture->storedRows(QStringLiteral("SELECT DEPTH_0, DEPTH_1 FROM SAMPLES_PL WHERE STATION = ? "
+                                              "AND PARENT IS NULL ORDER BY DEPTH_0, ID"),
+                               {visit}))
         texts.append(horizon(r.at(0), r.at(1)));
     return texts;
 }
@@ -116,7 +116,7 @@ QStringList TestZooTree::storedTopLevel(const QVariant& visit) const
 QStringList TestZooTree::storedSubLayers(const QVariant& visit) const
 {
     QStringList texts;
-    for (const QVariantList& r : m_fixture.storedRows(
+    for (const QVariantList& r : m_fixture->storedRows(
              QStringLiteral(
                  "SELECT S.DEPTH_0, S.DEPTH_1 FROM SAMPLES_PL S WHERE S.PARENT = (SELECT FIRST 1 T.ID FROM "
                  "SAMPLES_PL T WHERE T.STATION = ? AND T.PARENT IS NULL ORDER BY T.DEPTH_0, T.ID) "
@@ -135,14 +135,16 @@ int TestZooTree::visitRowWithSubLayers(int other) const
     return -1;
 }
 
-void TestZooTree::goToVisit(int row)
+bool TestZooTree::goToVisit(int row)
 {
-    clickCell(m_stations, row, 1);
+    HELPER_VERIFY(clickCell(m_stations, row, 1));
     const QVariant visit = m->dtsStations->field(QStringLiteral("ID"))->value(row);
-    QTRY_COMPARE(m->dtsStations->currentRow(), row);
-    QTRY_VERIFY(m->dtsSamples1->isActive() &&
-                m->dtsSamples1->paramValue(QStringLiteral("ID")).toLongLong() == visit.toLongLong());
-    QTRY_COMPARE(nodeTexts(m_tree), storedTopLevel(visit));
+    HELPER_TRY_VERIFY(m->dtsStations->currentRow() == row);
+    HELPER_TRY_VERIFY(m->dtsSamples1->isActive() &&
+                      m->dtsSamples1->paramValue(QStringLiteral("ID")).toLongLong() == visit.toLongLong());
+    const QStringList stored = storedTopLevel(visit);
+    HELPER_TRY_VERIFY(nodeTexts(m_tree) == stored);
+    return true;
 }
 
 void TestZooTree::stationSwitchRebuildsTheTreeOnce()
@@ -160,12 +162,16 @@ void TestZooTree::stationSwitchRebuildsTheTreeOnce()
     m->setSampleTree(&counting);
     const auto restore = qScopeGuard([&] { m->setSampleTree(pageTree); });
 
-    goToVisit(target);
+    QVERIFY(goToVisit(target));
     QTRY_COMPARE(counting.rebuilds, 1);
-    // The rest of the chain (counts, sub-taxon counts) re-reads after its own wait; none of it
-    // may rebuild the tree again.
-    QTRY_VERIFY(m->dtsDetails->isActive());
-    QTest::qWait(700);
+    // The rest of the chain (counts, sub-taxon counts) follows the sample the rebuild made
+    // current; none of it may rebuild the tree again.
+    const auto follows = [](db::DataSet* detail, db::DataSet* master) {
+        return detail->isActive() && detail->paramValue(QStringLiteral("ID")).toLongLong() ==
+                                         master->field(QStringLiteral("ID"))->value().toLongLong();
+    };
+    QTRY_VERIFY(follows(m->dtsPlankton, m->dtsSamples1) &&
+                (m->dtsPlankton->isEmpty() || follows(m->dtsDetails, m->dtsPlankton)));
     QCOMPARE(counting.rebuilds, 1);
 
     // The top-level sample is current, expanded at once with all its sub-layers.
@@ -177,7 +183,7 @@ void TestZooTree::stationSwitchRebuildsTheTreeOnce()
     for (int row = 0; row < m_tree->model()->rowCount(top); ++row)
         QCOMPARE(m_tree->model()->rowCount(m_tree->model()->index(row, 0, top)), 0);
 
-    goToVisit(first);
+    QVERIFY(goToVisit(first));
     QTRY_COMPARE(counting.rebuilds, 2);
     QCOMPARE(nodeTexts(m_tree), storedTopLevel(firstVisit));
 }
@@ -186,18 +192,18 @@ void TestZooTree::selectingANodeMovesTheSamples()
 {
     const int target = visitRowWithSubLayers(-1);
     QVERIFY(target >= 0);
-    goToVisit(target);
+    QVERIFY(goToVisit(target));
     const QModelIndex top = m_tree->model()->index(0, 0);
     QTRY_COMPARE(m_tree->model()->rowCount(top), 2);
 
     const QModelIndex second = m_tree->model()->index(1, 0, top);
     const QVariant secondKey = m_tree->treeModel()->keyOf(second);
-    clickNode(m_tree, second);
+    QVERIFY(clickNode(m_tree, second));
     QTRY_COMPARE(m->dtsSamples1->field(QStringLiteral("ID"))->value().toLongLong(), secondKey.toLongLong());
-    auto* from = m_fixture.find<ui::DBEdit>("edtFrom");
-    auto* to = m_fixture.find<ui::DBEdit>("edtTo");
+    auto* from = m_fixture->find<ui::DBEdit>("edtFrom");
+    auto* to = m_fixture->find<ui::DBEdit>("edtTo");
     QVERIFY(from && to);
-    const QList<QVariantList> depths = m_fixture.storedRows(
+    const QList<QVariantList> depths = m_fixture->storedRows(
         QStringLiteral("SELECT DEPTH_0, DEPTH_1 FROM SAMPLES_PL WHERE ID = ?"), {secondKey});
     QCOMPARE(from->text(), m->dtsSamples1->field(QStringLiteral("DEPTH_0"))->displayText());
     QCOMPARE(horizon(depths.at(0).at(0), depths.at(0).at(1)), m_tree->model()->data(second).toString());
@@ -206,13 +212,13 @@ void TestZooTree::selectingANodeMovesTheSamples()
     QTRY_COMPARE(m->dtsPlankton->paramValue(QStringLiteral("ID")).toLongLong(), secondKey.toLongLong());
     QTRY_COMPARE(
         m->dtsPlankton->recordCount(),
-        m_fixture.stored(QStringLiteral("SELECT COUNT(*) FROM PLANKTON WHERE SAMPLE = ?"), {secondKey})
+        m_fixture->stored(QStringLiteral("SELECT COUNT(*) FROM PLANKTON WHERE SAMPLE = ?"), {secondKey})
             .toInt());
 
     // Collapsed by hand, the top-level sample opens again with its sub-layers when selected.
     m_tree->collapse(top);
     QVERIFY(!m_tree->isExpanded(top));
-    clickNode(m_tree, top);
+    QVERIFY(clickNode(m_tree, top));
     QTRY_COMPARE(m->dtsSamples1->field(QStringLiteral("ID"))->value().toLongLong(),
                  m_tree->treeModel()->keyOf(top).toLongLong());
     QVERIFY(m_tree->isExpanded(top));
@@ -221,70 +227,70 @@ void TestZooTree::selectingANodeMovesTheSamples()
 
 void TestZooTree::newVisitGrowsItsTree()
 {
-    m_fixture.setEditMode(true);
-    const auto browse = qScopeGuard([this] { m_fixture.setEditMode(false); });
-    auto* stationsNavigator = m_fixture.find<ui::DBNavigator>("dbnStations1");
-    auto* samplesNavigator = m_fixture.find<ui::DBNavigator>("dbnSamples1");
-    auto* from = m_fixture.find<ui::DBEdit>("edtFrom");
-    auto* to = m_fixture.find<ui::DBEdit>("edtTo");
+    QVERIFY(m_fixture->setEditMode(true));
+    auto* stationsNavigator = m_fixture->find<ui::DBNavigator>("dbnStations1");
+    auto* samplesNavigator = m_fixture->find<ui::DBNavigator>("dbnSamples1");
+    auto* from = m_fixture->find<ui::DBEdit>("edtFrom");
+    auto* to = m_fixture->find<ui::DBEdit>("edtTo");
 
     // A new visit, through the station dialog, saved.
-    clickCell(m_stations, 0, 1);
-    zoo::ModalHandler dialog([](QWidget* modal) {
+    QVERIFY(clickCell(m_stations, 0, 1));
+    ModalHandler dialog([](QWidget* modal) {
         QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("edtNo")), QStringLiteral("91"));
         QTest::mouseClick(modal->findChild<QWidget*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     });
-    clickButton(stationsNavigator, ui::DBNavigator::Insert);
-    QVERIFY(dialog.done());
+    QVERIFY(clickButton(stationsNavigator, ui::DBNavigator::Insert));
+    QVERIFY2(dialog.done(), qPrintable(dialog.failure()));
     QCOMPARE(m->dtsStations->state(), db::DataSetState::Insert);
-    clickButton(stationsNavigator, ui::DBNavigator::Post);
+    QVERIFY(clickButton(stationsNavigator, ui::DBNavigator::Post));
     QCOMPARE(m->dtsStations->state(), db::DataSetState::Browse);
     const QVariant visit = m->dtsStations->field(QStringLiteral("ID"))->value();
-    QCOMPARE(m_fixture.stored(QStringLiteral("SELECT STATION FROM STATIONS_P WHERE ID = ?"), {visit}).toInt(),
-             91);
+    QCOMPARE(
+        m_fixture->stored(QStringLiteral("SELECT STATION FROM STATIONS_P WHERE ID = ?"), {visit}).toInt(),
+        91);
     QTRY_VERIFY(m->dtsSamples1->isActive() &&
                 m->dtsSamples1->paramValue(QStringLiteral("ID")).toLongLong() == visit.toLongLong());
     QTRY_COMPARE(m_tree->model()->rowCount(), 0);
 
     // Its first sample is a top-level one reading "? - ? m" until its depths are entered.
-    clickButton(samplesNavigator, ui::DBNavigator::Insert);
+    QVERIFY(clickButton(samplesNavigator, ui::DBNavigator::Insert));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Insert);
     QTRY_COMPARE(nodeTexts(m_tree), QStringList{QStringLiteral("? - ? m")});
-    clickInto(from);
+    QVERIFY(clickInto(from));
     QTest::keyClicks(from, QStringLiteral("0"));
-    clickInto(to); // leaving the depth edit shows the depth on the node
+    QVERIFY(clickInto(to)); // leaving the depth edit shows the depth on the node
     QTRY_COMPARE(nodeTexts(m_tree), QStringList{QStringLiteral("0 - ? m")});
     QTest::keyClicks(to, QStringLiteral("12.5"));
-    clickButton(samplesNavigator, ui::DBNavigator::Post);
+    QVERIFY(clickButton(samplesNavigator, ui::DBNavigator::Post));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Browse);
     QTRY_COMPARE(nodeTexts(m_tree), QStringList{QStringLiteral("0 - 12.5 m")});
     const QVariant top = m->dtsSamples1->field(QStringLiteral("ID"))->value();
     QCOMPARE(
-        m_fixture.storedRows(
+        m_fixture->storedRows(
             QStringLiteral("SELECT STATION, PARENT, DEPTH_0, DEPTH_1 FROM SAMPLES_PL WHERE ID = ?"), {top}),
         (QList<QVariantList>{{visit.toInt(), QVariant(), 0.0, 12.5}}));
 
     // The next sample is a sub-layer of the top-level one.
-    clickButton(samplesNavigator, ui::DBNavigator::Insert);
+    QVERIFY(clickButton(samplesNavigator, ui::DBNavigator::Insert));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Insert);
     const QModelIndex topNode = m_tree->model()->index(0, 0);
     QTRY_COMPARE(nodeTexts(m_tree, topNode), QStringList{QStringLiteral("? - ? m")});
-    clickInto(from);
+    QVERIFY(clickInto(from));
     QTest::keyClicks(from, QStringLiteral("5"));
-    clickButton(samplesNavigator, ui::DBNavigator::Post);
+    QVERIFY(clickButton(samplesNavigator, ui::DBNavigator::Post));
     QTRY_COMPARE(nodeTexts(m_tree, m_tree->model()->index(0, 0)), QStringList{QStringLiteral("5 - ? m")});
     QCOMPARE(nodeTexts(m_tree), QStringList{QStringLiteral("0 - 12.5 m")});
     const QVariant sub = m->dtsSamples1->field(QStringLiteral("ID"))->value();
     QCOMPARE(
-        m_fixture.stored(QStringLiteral("SELECT PARENT FROM SAMPLES_PL WHERE ID = ?"), {sub}).toLongLong(),
+        m_fixture->stored(QStringLiteral("SELECT PARENT FROM SAMPLES_PL WHERE ID = ?"), {sub}).toLongLong(),
         top.toLongLong());
 
     // Under a sub-layer nothing can be inserted.
-    clickButton(samplesNavigator, ui::DBNavigator::Insert);
+    QVERIFY(clickButton(samplesNavigator, ui::DBNavigator::Insert));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Browse);
     QCOMPARE(m->dtsSamples1->recordCount(), 2);
     QCOMPARE(m_tree->model()->rowCount(m_tree->model()->index(0, 0, m_tree->model()->index(0, 0))), 0);
-    QCOMPARE(m_fixture.stored(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_PL WHERE STATION = ?"), {visit})
+    QCOMPARE(m_fixture->stored(QStringLiteral("SELECT COUNT(*) FROM SAMPLES_PL WHERE STATION = ?"), {visit})
                  .toInt(),
              2);
 }
@@ -293,34 +299,56 @@ void TestZooTree::leavingTheBoxDiscardsSelectingANodeSaves()
 {
     const int target = visitRowWithSubLayers(-1);
     QVERIFY(target >= 0);
-    goToVisit(target);
-    m_fixture.setEditMode(true);
-    const auto browse = qScopeGuard([this] { m_fixture.setEditMode(false); });
-    auto* temperature = m_fixture.find<ui::DBEdit>("edtTemperature1");
+    QVERIFY(goToVisit(target));
+    QVERIFY(m_fixture->setEditMode(true));
+    auto* temperature = m_fixture->find<ui::DBEdit>("edtTemperature1");
     const QModelIndex top = m_tree->model()->index(0, 0);
     const QVariant topKey = m_tree->treeModel()->keyOf(top);
     const QString sql = QStringLiteral("SELECT TEMPERATURE FROM SAMPLES_PL WHERE ID = ?");
-    const QVariant before = m_fixture.stored(sql, {topKey});
+    const QVariant before = m_fixture->stored(sql, {topKey});
 
     // Typed, then the focus goes to the plankton grid: the change is gone.
-    clickInto(temperature);
+    QVERIFY(clickInto(temperature));
     temperature->selectAll();
     QTest::keyClicks(temperature, QStringLiteral("31.5"));
     QVERIFY(temperature->hasFocus());
-    clickInto(m_fixture.find<QWidget>("dbgPlankton1"));
+    QVERIFY(clickInto(m_fixture->find<QWidget>("dbgPlankton1")));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Browse);
     QCOMPARE(temperature->text(), m->dtsSamples1->field(QStringLiteral("TEMPERATURE"))->displayText());
     QVERIFY(temperature->text() != QStringLiteral("31.5"));
-    QCOMPARE(m_fixture.stored(sql, {topKey}), before);
+    QCOMPARE(m_fixture->stored(sql, {topKey}), before);
 
     // Typed, then another node selected: the change is stored.
-    clickInto(temperature);
+    QVERIFY(clickInto(temperature));
     temperature->selectAll();
     QTest::keyClicks(temperature, QStringLiteral("31.5"));
-    clickNode(m_tree, m_tree->model()->index(0, 0, top));
+    QVERIFY(clickNode(m_tree, m_tree->model()->index(0, 0, top)));
     QTRY_COMPARE(m->dtsSamples1->state(), db::DataSetState::Browse);
-    QTRY_COMPARE(m_fixture.stored(sql, {topKey}).toDouble(), 31.5);
+    QTRY_COMPARE(m_fixture->stored(sql, {topKey}).toDouble(), 31.5);
     QVERIFY(m->dtsSamples1->field(QStringLiteral("ID"))->value() != topKey);
+}
+
+void TestZooTree::refusedSaveShowsTheErrorAndKeepsTheChange()
+{
+    QVERIFY(m_fixture->setEditMode(true));
+    auto* from = m_fixture->find<ui::DBEdit>("edtFrom");
+    const QVariant sample = m->dtsSamples1->field(QStringLiteral("ID"))->value();
+    const QString sql = QStringLiteral("SELECT DEPTH_0 FROM SAMPLES_PL WHERE ID = ?");
+    const QVariant before = m_fixture->stored(sql, {sample});
+    QVERIFY(clickInto(from));
+    QTRY_VERIFY(from->hasFocus());
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("10000")); // deeper than a depth may be
+
+    // The error box takes the focus for a while: no leave of the box, the change stays.
+    QString message;
+    ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
+    QVERIFY(clickButton(m_fixture->find<ui::DBNavigator>("dbnSamples1"), ui::DBNavigator::Post));
+    QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
+    QVERIFY2(message.contains(QStringLiteral("DEPTH_0")), qPrintable(message));
+    QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Edit);
+    QCOMPARE(m->dtsSamples1->field(QStringLiteral("DEPTH_0"))->asFloat(), 10000.0);
+    QCOMPARE(m_fixture->stored(sql, {sample}), before);
 }
 
 QTEST_MAIN(TestZooTree)

@@ -1,14 +1,16 @@
-// The report by stations from the main window: the report button, the parameter dialog and the
-// preview, on the zooplankton page only.
+// The reports from the main window: the report button and its menu, the parameter dialogs and
+// the preview, on the zooplankton page only; the other report actions do nothing.
 
 #include "StationsRows.h"
 
 #include <DialogReportParams1.h>
+#include <DialogReportParams2.h>
 #include <MainDataModule.h>
 #include <MainForm.h>
 #include <ModalWatch.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -38,9 +40,12 @@ public:
         MainForm = m_form.get();
         m_dialog = std::make_unique<TDialogReportParams1>();
         DialogReportParams1 = m_dialog.get();
+        m_dialog2 = std::make_unique<TDialogReportParams2>();
+        DialogReportParams2 = m_dialog2.get();
     }
     ~Session()
     {
+        m_dialog2.reset();
         m_dialog.reset();
         m_form.reset();
         m_module.reset();
@@ -51,14 +56,25 @@ public:
     TMainDataModule& module() { return *m_module; }
     TMainForm& form() { return *m_form; }
     TDialogReportParams1& dialog() { return *m_dialog; }
+    TDialogReportParams2& dialog2() { return *m_dialog2; }
 
     void clickReportButton() { m_form->findChild<QToolButton*>(QStringLiteral("tbtnReport1"))->click(); }
+    // An item of the report button's drop-down menu, by its action's name.
+    void chooseFromReportMenu(const QString& action)
+    {
+        const QMenu* menu = m_form->findChild<QToolButton*>(QStringLiteral("tbtnReport1"))->menu();
+        for (QAction* item : menu->actions())
+            if (item->objectName() == action)
+                item->trigger();
+    }
+    QAction* action(const QString& name) { return m_form->findChild<QAction*>(name); }
 
 private:
     VelmarDatabase m_database;
     std::unique_ptr<TMainDataModule> m_module;
     std::unique_ptr<TMainForm> m_form;
     std::unique_ptr<TDialogReportParams1> m_dialog;
+    std::unique_ptr<TDialogReportParams2> m_dialog2;
 };
 
 } // namespace
@@ -72,6 +88,10 @@ private slots:
     void reportFromTheReportButton();
     void cancelShowsNoReport();
     void zoobenthosPageShowsNothing();
+    void reportByTaxaFromTheMenu();
+    void reportByTaxaCancelledOrOnZoobenthos_data();
+    void reportByTaxaCancelledOrOnZoobenthos();
+    void otherReportActionsDoNothing();
 };
 
 void ReportActionTest::reportFromTheReportButton_data()
@@ -167,6 +187,97 @@ void ReportActionTest::zoobenthosPageShowsNothing()
     session.clickReportButton();
     QVERIFY(!anyWindow.seen());
     QVERIFY(!session.dialog().isVisible());
+}
+
+void ReportActionTest::reportByTaxaFromTheMenu()
+{
+    Session session;
+    session.form().show();
+    bool chosen = false;
+    ModalWatch<TDialogReportParams2> dialog([&](TDialogReportParams2* d) {
+        d->spEdit2->setValue(114);
+        d->spEdit1->setValue(0);
+        d->seasonItem(1)->setChecked(true);
+        // The user picks "Podonevadne camptonyx" in the list.
+        chosen = MainDataModule->dtsReport20->locate(QStringLiteral("ID"), 11) &&
+                 QTest::qWaitFor([d] { return d->OKBtn->isEnabled(); }, DeadlineMs);
+        if (chosen)
+            d->OKBtn->click();
+        else
+            d->reject();
+    });
+    QStringList shown;
+    ModalWatch<PreviewWindow> preview(
+        [&](PreviewWindow* p) {
+            if (QTest::qWaitFor([p] { return p->preparedReport() != nullptr; }, DeadlineMs))
+                shown = p->preparedReport()->page(0).texts();
+            p->reject();
+        },
+        DeadlineMs);
+    session.chooseFromReportMenu(QStringLiteral("acReport11"));
+
+    QVERIFY(dialog.seen());
+    QVERIFY(chosen);
+    QVERIFY(preview.seen());
+    QVERIFY2(shown.contains(QStringLiteral("Podonevadne camptonyx")), qPrintable(shown.join(u'|')));
+    // Counted in July or August only at station 14 (station 13's count is of May).
+    QStringList bars;
+    for (const QString& text : shown)
+        if (text.startsWith(QLatin1String("Station ")))
+            bars.append(text);
+    QCOMPARE(bars, QStringList{QStringLiteral("Station 14")});
+    QVERIFY2(shown.contains(QStringLiteral("Abundance: 2.00")), qPrintable(shown.join(u'|')));
+
+    TMainDataModule& module = session.module();
+    QCOMPARE(session.dialog2().TaxonID, 11);
+    QCOMPARE(module.dtsReport10->paramValue(QStringLiteral("ST_1")).toInt(), 0);
+    QCOMPARE(module.dtsReport10->paramValue(QStringLiteral("ST_2")).toInt(), 114);
+    QCOMPARE(module.dtsReport21->paramValue(QStringLiteral("TAXON")).toInt(), 11);
+    QCOMPARE(module.dtsReport21->paramValue(QStringLiteral("MONTH1")).toInt(), 7);
+    QCOMPARE(module.dtsReport21->paramValue(QStringLiteral("MONTH2")).toInt(), 8);
+    QVERIFY(!module.dtsReport10->isActive());
+    QVERIFY(!module.dtsReport20->isActive());
+    QVERIFY(!module.dtsReport21->isActive());
+}
+
+void ReportActionTest::reportByTaxaCancelledOrOnZoobenthos_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("cancelled") << 0;
+    QTest::newRow("zoobenthos page") << 1;
+}
+
+void ReportActionTest::reportByTaxaCancelledOrOnZoobenthos()
+{
+    QFETCH(int, page);
+    Session session;
+    session.form().show();
+    session.form().findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
+    ModalWatch<TDialogReportParams2> dialog([](TDialogReportParams2* d) { d->CancelBtn->click(); },
+                                            DeadlineMs);
+    ModalWatch<PreviewWindow> preview([](PreviewWindow* p) { p->reject(); }, DeadlineMs);
+    session.chooseFromReportMenu(QStringLiteral("acReport11"));
+    QCOMPARE(dialog.seen(), page == 0);
+    QVERIFY(!preview.seen());
+    QVERIFY(!session.module().dtsReport20->isActive());
+    QVERIFY(!session.module().dtsReport21->paramValue(QStringLiteral("TAXON")).isValid());
+}
+
+void ReportActionTest::otherReportActionsDoNothing()
+{
+    Session session;
+    session.form().show();
+    QAction* cross = session.action(QStringLiteral("acReportCross"));
+    QAction* unnamed = session.action(QStringLiteral("acReport12"));
+    QVERIFY(cross && unnamed);
+    QVERIFY(!cross->isEnabled());
+    QVERIFY(!cross->isVisible());
+    QCOMPARE(unnamed->text(), QStringLiteral("???"));
+    // A modal window would hold trigger() until the watch closed it.
+    ModalWatch<QWidget> anyWindow([](QWidget* w) { w->close(); }, DeadlineMs);
+    unnamed->trigger();
+    cross->trigger();
+    QVERIFY(!anyWindow.seen());
 }
 
 QTEST_MAIN(ReportActionTest)

@@ -1,15 +1,14 @@
 // The report by stations, read back from the exported PDF: on small databases of its own and on
 // the demo collection.
 
-#include "StationsFixture.h"
+#include "PageLines.h"
+#include "PagePicture.h"
+#include "ReportFixture.h"
 #include "StationsRows.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 #include <SqlProbe.h>
-#include <report/PageRenderer.h>
 
 class StationsReportTest : public QObject
 {
@@ -28,20 +27,8 @@ private slots:
 
 namespace {
 
-QStringList linesOf(const QStringList& pages)
-{
-    return pages.join(u'\n').split(u'\n', Qt::SkipEmptyParts);
-}
-
-QStringList stationBars(const QStringList& pages)
-{
-    static const QRegularExpression Bar(QStringLiteral("^Station \\S+$"));
-    QStringList bars;
-    for (const QString& line : linesOf(pages))
-        if (Bar.match(line.trimmed()).hasMatch())
-            bars.append(line.trimmed());
-    return bars;
-}
+using pagelines::linesOf;
+using pagelines::stationBars;
 
 // The lines from the layer heading that names `layer` up to the next heading.
 QStringList layerSection(const QStringList& pages, const QString& layer)
@@ -78,31 +65,9 @@ QString totalOf(const QStringList& section)
 
 } // namespace
 
-namespace {
-
-// A page drawn at 150 dpi (enough to read the smallest text) into the build folder's pictures.
-QImage savePicture(const report::PreparedReport& prepared, int page, const QString& name)
-{
-    const double pixelsPerMm = 150 / 25.4;
-    QImage picture((prepared.pageSize() * pixelsPerMm).toSize(), QImage::Format_RGB32);
-    picture.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
-    picture.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        report::PageRenderer::render(painter, prepared.page(page), QPointF(0, 0), pixelsPerMm);
-    }
-    QDir().mkpath(QStringLiteral(VELMAR_PICTURES_DIR));
-    if (!picture.save(QStringLiteral(VELMAR_PICTURES_DIR "/") + name))
-        return {};
-    return picture;
-}
-
-} // namespace
-
 void StationsReportTest::rangeWithoutDataGivesOnePage()
 {
-    StationsFixture fixture(QString::fromLatin1(StationRows));
+    ReportFixture fixture(QString::fromLatin1(StationRows));
     const auto prepared = fixture.build(100, 110, 7, 8);
     QCOMPARE(prepared->pageCount(), 1);
     const QStringList pages = fixture.pdfPages();
@@ -138,7 +103,7 @@ void StationsReportTest::stationsWithoutQualifyingVisitsLeftOut()
     QFETCH(int, month2);
     QFETCH(QStringList, bars);
 
-    StationsFixture fixture(QString::fromLatin1(StationRows));
+    ReportFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(from, to, month1, month2);
     const QStringList pages = fixture.pdfPages();
     QVERIFY(!pages.isEmpty());
@@ -151,7 +116,7 @@ void StationsReportTest::stationsWithoutQualifyingVisitsLeftOut()
 
 void StationsReportTest::twoLayersEachWithItsOwnTaxaAndTotals()
 {
-    StationsFixture fixture(QString::fromLatin1(StationRows));
+    ReportFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(12, 12, 7, 8);
     const QStringList pages = fixture.pdfPages();
 
@@ -178,7 +143,7 @@ void StationsReportTest::twoLayersEachWithItsOwnTaxaAndTotals()
 
 void StationsReportTest::formatsOfDatesDepthsAndNumbers()
 {
-    StationsFixture fixture(QString::fromLatin1(StationRows));
+    ReportFixture fixture(QString::fromLatin1(StationRows));
     fixture.build(0, 114, 7, 8);
     const QStringList lines = linesOf(fixture.pdfPages());
     const QString all = lines.join(u'\n');
@@ -220,29 +185,26 @@ void StationsReportTest::fivePagesNumbered()
                           .arg(station)
                           .arg(taxon);
     }
-    StationsFixture fixture(script);
+    ReportFixture fixture(script);
     const auto prepared = fixture.build(0, 114, 7, 8);
     QCOMPARE(prepared->pageCount(), 5);
     const QStringList pages = fixture.pdfPages();
     QCOMPARE(pages.size(), 5);
-    for (int i = 0; i < 5; ++i) {
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (5)").arg(i + 1)), qPrintable(pages[i]));
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
+    for (int i = 0; i < 5; ++i)
         QCOMPARE(pages[i].contains(QLatin1String("Velmar Sea")), i > 0);
-    }
     QCOMPARE(stationBars(pages).size(), 30);
 }
 
 void StationsReportTest::demoCollection()
 {
-    StationsFixture fixture;
+    ReportFixture fixture;
     const auto prepared = fixture.build(0, 114, 7, 8);
     const QStringList pages = fixture.pdfPages();
     const int count = prepared->pageCount();
     QCOMPARE(pages.size(), count);
     QVERIFY(count > 1);
-    for (int i = 0; i < count; ++i)
-        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 (%2)").arg(i + 1).arg(count)),
-                 qPrintable(pages[i]));
+    QCOMPARE(pagelines::misnumberedPage(pages), QString());
 
     // What the collection holds, asked in another way: the stations and the layers with at least
     // one top-level taxon counted in a top-level sample of July or August.
@@ -263,7 +225,7 @@ void StationsReportTest::demoCollection()
     QVERIFY(stations > 0);
     QCOMPARE(stationBars(pages).size(), stations);
     // A later page, with its header and both columns, to look at.
-    QVERIFY(!savePicture(*prepared, 1, QStringLiteral("stations_demo_page2.png")).isNull());
+    QVERIFY(!pagepicture::save(*prepared, 1, QStringLiteral("stations_demo_page2.png")).isNull());
     QCOMPARE(pages.join(u'\n').count(QLatin1String("Total:")), layers);
 
     // Arial is drawn as Liberation Sans, embedded.
@@ -276,13 +238,13 @@ void StationsReportTest::demoCollection()
 
 void StationsReportTest::pictureOfFirstPage()
 {
-    StationsFixture fixture(QString::fromLatin1(StationRows));
+    ReportFixture fixture(QString::fromLatin1(StationRows));
     const auto prepared = fixture.build(0, 114, 7, 8);
-    const QImage picture = savePicture(*prepared, 0, QStringLiteral("stations_page1.png"));
+    const QImage picture = pagepicture::save(*prepared, 0, QStringLiteral("stations_page1.png"));
     QVERIFY(!picture.isNull());
     // The yellow station bar is there, where the first station's band begins (17 mm from the
     // top, 10 mm from the left edge).
-    const double pixelsPerMm = 150 / 25.4;
+    const double pixelsPerMm = pagepicture::PixelsPerMm;
     QCOMPARE(picture.pixelColor(qRound(90 * pixelsPerMm), qRound(19.5 * pixelsPerMm)), QColor(255, 255, 0));
 }
 

@@ -39,16 +39,30 @@ public:
         return all.isEmpty() ? QVariant() : all.first().value(0);
     }
 
-    // Whether the statement is refused by the database; the transaction stays usable.
-    bool refuses(const QString& sql, const QVariantList& params = {})
+    // Whether the database refuses the statement with an error that names `expected` (a
+    // constraint, or a column as "TABLE"."COLUMN"): a refusal for another reason, a syntax
+    // error say, is no refusal of the rule under test. The transaction stays usable.
+    bool refuses(const QString& sql, const QString& expected, const QVariantList& params = {})
+    {
+        m_lastError = QStringLiteral("the statement was accepted");
+        try {
+            exec(sql, params);
+        } catch (const fb::Error& e) {
+            m_lastError = e.message();
+            return m_lastError.contains(expected);
+        }
+        return false;
+    }
+    // Whether the database accepts the statement.
+    bool accepts(const QString& sql, const QVariantList& params = {})
     {
         try {
             exec(sql, params);
         } catch (const fb::Error& e) {
             m_lastError = e.message();
-            return true;
+            return false;
         }
-        return false;
+        return true;
     }
     QString lastError() const { return m_lastError; }
 

@@ -351,53 +351,77 @@ void SchemaTest::newSeasonGetsNumber()
 void SchemaTest::refusedRows_data()
 {
     QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("refusedBy"); // the constraint or column the error names
 
     // NOT NULL
     QTest::newRow("season without window")
-        << "INSERT INTO SEASONS (\"YEAR\", FROM_DATE) VALUES (2010, '2010-04-01')";
+        << "INSERT INTO SEASONS (\"YEAR\", FROM_DATE) VALUES (2010, '2010-04-01')"
+        << "\"SEASONS\".\"TILL_DATE\"";
     QTest::newRow("year without year")
-        << "INSERT INTO YEARS (FROM_DATE, TILL_DATE) VALUES ('2010-01-01', '2010-12-31')";
-    QTest::newRow("visit without date") << "INSERT INTO STATIONS_P (STATION) VALUES (5)";
-    QTest::newRow("visit without number") << "INSERT INTO STATIONS_P (\"DATE\") VALUES ('2010-07-01')";
-    QTest::newRow("sample without visit") << "INSERT INTO SAMPLES_PL (DEPTH_0) VALUES (0)";
-    QTest::newRow("count without taxon") << "INSERT INTO PLANKTON (SAMPLE) SELECT MAX(ID) FROM SAMPLES_PL";
+        << "INSERT INTO YEARS (FROM_DATE, TILL_DATE) VALUES ('2010-01-01', '2010-12-31')"
+        << "\"YEARS\".\"YEAR\"";
+    QTest::newRow("visit without date") << "INSERT INTO STATIONS_P (STATION) VALUES (5)"
+                                        << "\"STATIONS_P\".\"DATE\"";
+    QTest::newRow("visit without number") << "INSERT INTO STATIONS_P (\"DATE\") VALUES ('2010-07-01')"
+                                          << "\"STATIONS_P\".\"STATION\"";
+    QTest::newRow("sample without visit") << "INSERT INTO SAMPLES_PL (DEPTH_0) VALUES (0)"
+                                          << "\"SAMPLES_PL\".\"STATION\"";
+    QTest::newRow("count without taxon") << "INSERT INTO PLANKTON (SAMPLE) SELECT MAX(ID) FROM SAMPLES_PL"
+                                         << "\"PLANKTON\".\"TAXON\"";
     QTest::newRow("detail without taxon")
-        << "INSERT INTO DETAILS_PL (PARENT, PARENT_TAXON) SELECT MAX(ID), 902 FROM PLANKTON";
-    QTest::newRow("benthos sample without date") << "INSERT INTO SAMPLES_BE (STATION) VALUES (5)";
+        << "INSERT INTO DETAILS_PL (PARENT, PARENT_TAXON) SELECT MAX(ID), 902 FROM PLANKTON"
+        << "\"DETAILS_PL\".\"TAXON\"";
+    QTest::newRow("benthos sample without date") << "INSERT INTO SAMPLES_BE (STATION) VALUES (5)"
+                                                 << "\"SAMPLES_BE\".\"DATE\"";
     QTest::newRow("benthos count without taxon")
-        << "INSERT INTO BENTHOS (SAMPLE) SELECT MAX(ID) FROM SAMPLES_BE";
+        << "INSERT INTO BENTHOS (SAMPLE) SELECT MAX(ID) FROM SAMPLES_BE"
+        << "\"BENTHOS\".\"TAXON\"";
     QTest::newRow("coordinates without minutes")
-        << "INSERT INTO COORDINATES (STATION, LAT_DEG, LON_DEG, LON_MIN) VALUES (200, 45, 60, 0)";
+        << "INSERT INTO COORDINATES (STATION, LAT_DEG, LON_DEG, LON_MIN) VALUES (200, 45, 60, 0)"
+        << "\"COORDINATES\".\"LAT_MIN\"";
     // Links
-    QTest::newRow("sample of unknown visit") << "INSERT INTO SAMPLES_PL (STATION) VALUES (-1)";
+    QTest::newRow("sample of unknown visit") << "INSERT INTO SAMPLES_PL (STATION) VALUES (-1)"
+                                             << "FK_SAMPLES_PL_STATION";
     QTest::newRow("count of unknown taxon")
-        << "INSERT INTO PLANKTON (SAMPLE, TAXON) SELECT MAX(ID), 32000 FROM SAMPLES_PL";
-    QTest::newRow("count of unknown sample") << "INSERT INTO PLANKTON (SAMPLE, TAXON) VALUES (-1, 902)";
+        << "INSERT INTO PLANKTON (SAMPLE, TAXON) SELECT MAX(ID), 32000 FROM SAMPLES_PL"
+        << "FK_PLANKTON_TAXON";
+    QTest::newRow("count of unknown sample") << "INSERT INTO PLANKTON (SAMPLE, TAXON) VALUES (-1, 902)"
+                                             << "FK_PLANKTON_SAMPLE";
     QTest::newRow("detail of unknown count") << "INSERT INTO DETAILS_PL (PARENT, PARENT_TAXON, TAXON) "
-                                                "VALUES (-1, 900, 30001)";
+                                                "VALUES (-1, 900, 30001)"
+                                             << "FK_DETAILS_PL_PARENT";
     QTest::newRow("benthos count of unknown taxon")
-        << "INSERT INTO BENTHOS (SAMPLE, TAXON) SELECT MAX(ID), 32000 FROM SAMPLES_BE";
+        << "INSERT INTO BENTHOS (SAMPLE, TAXON) SELECT MAX(ID), 32000 FROM SAMPLES_BE"
+        << "FK_BENTHOS_TAXON";
     QTest::newRow("unknown sediment") << "INSERT INTO SAMPLES_BE (STATION, \"DATE\", SEDIMENTS) "
-                                         "VALUES (5, '2010-07-01', 999)";
+                                         "VALUES (5, '2010-07-01', 999)"
+                                      << "FK_SAMPLES_BE_SEDIMENTS";
     QTest::newRow("unknown sampler") << "INSERT INTO SAMPLES_BE (STATION, \"DATE\", SAMPLER) "
-                                        "VALUES (5, '2010-07-01', 999)";
+                                        "VALUES (5, '2010-07-01', 999)"
+                                     << "FK_SAMPLES_BE_SAMPLER";
     // Keys that other tables hold in 16 bits, and value ranges
     QTest::newRow("sample key over 16 bits") << "INSERT INTO SAMPLES_PL (ID, STATION) "
-                                                "SELECT 32768, MAX(ID) FROM STATIONS_P";
-    QTest::newRow("taxon key over 16 bits") << "INSERT INTO TAXONS_P (ID, TAXON) VALUES (40000, 'x')";
+                                                "SELECT 32768, MAX(ID) FROM STATIONS_P"
+                                             << "CHK_SAMPLES_PL_ID";
+    QTest::newRow("taxon key over 16 bits") << "INSERT INTO TAXONS_P (ID, TAXON) VALUES (40000, 'x')"
+                                            << "CHK_TAXONS_P_ID";
     QTest::newRow("benthos taxon key over 16 bits")
-        << "INSERT INTO TAXONS_B (ID, CATEGORY, TAXON) VALUES (40000, 1, 'x')";
+        << "INSERT INTO TAXONS_B (ID, CATEGORY, TAXON) VALUES (40000, 1, 'x')"
+        << "CHK_TAXONS_B_ID";
     QTest::newRow("minutes over 59")
         << "INSERT INTO COORDINATES (STATION, LAT_DEG, LAT_MIN, LON_DEG, LON_MIN) "
-           "VALUES (200, 45, 60, 60, 0)";
+           "VALUES (200, 45, 60, 60, 0)"
+        << "CHK_COORDINATES_MIN";
 }
 
 void SchemaTest::refusedRows()
 {
     QFETCH(QString, statement);
-    addSample(addVisit(5, QString()));
+    QFETCH(QString, refusedBy);
+    // One row in each table that the statements link to.
+    addCount(addSample(addVisit(5, QString())), plainTaxon);
     sql().exec(QStringLiteral("INSERT INTO SAMPLES_BE (STATION, \"DATE\") VALUES (5, '2010-07-01')"));
-    QVERIFY2(sql().refuses(statement), "the database accepted the row");
+    QVERIFY2(sql().refuses(statement, refusedBy), qPrintable(sql().lastError()));
 }
 
 void SchemaTest::depthsFitSixCharacters_data()
@@ -423,10 +447,13 @@ void SchemaTest::depthsFitSixCharacters()
         QStringLiteral("INSERT INTO SAMPLES_PL (STATION, DEPTH_0, DEPTH_1) VALUES (?, ?, ?) "
                        "RETURNING ID");
     if (text.isEmpty()) {
-        QVERIFY(sql().refuses(insert, {visit, depth, 0.0}));
-        QVERIFY(sql().refuses(insert, {visit, 0.0, depth}));
-        QVERIFY(
-            sql().refuses(QStringLiteral("UPDATE STATIONS_P SET DEPTH = ? WHERE ID = ?"), {depth, visit}));
+        QVERIFY2(sql().refuses(insert, QStringLiteral("\"SAMPLES_PL\".\"DEPTH_0\""), {visit, depth, 0.0}),
+                 qPrintable(sql().lastError()));
+        QVERIFY2(sql().refuses(insert, QStringLiteral("\"SAMPLES_PL\".\"DEPTH_1\""), {visit, 0.0, depth}),
+                 qPrintable(sql().lastError()));
+        QVERIFY2(sql().refuses(QStringLiteral("UPDATE STATIONS_P SET DEPTH = ? WHERE ID = ?"),
+                               QStringLiteral("\"STATIONS_P\".\"DEPTH\""), {depth, visit}),
+                 qPrintable(sql().lastError()));
         return;
     }
     const int id = sql().exec(insert, {visit, depth, depth})->at(0).toInt();
@@ -446,8 +473,12 @@ void SchemaTest::deletingVisitOrLayerWithDependentsIsRefused()
     const int top = addSample(visit);
     const int sub = addSample(visit, top);
 
-    QVERIFY(sql().refuses(QStringLiteral("DELETE FROM STATIONS_P WHERE ID = ?"), {visit}));
-    QVERIFY(sql().refuses(QStringLiteral("DELETE FROM SAMPLES_PL WHERE ID = ?"), {top}));
+    QVERIFY2(sql().refuses(QStringLiteral("DELETE FROM STATIONS_P WHERE ID = ?"),
+                           QStringLiteral("FK_SAMPLES_PL_STATION"), {visit}),
+             qPrintable(sql().lastError()));
+    QVERIFY2(sql().refuses(QStringLiteral("DELETE FROM SAMPLES_PL WHERE ID = ?"),
+                           QStringLiteral("FK_SAMPLES_PL_PARENT"), {top}),
+             qPrintable(sql().lastError()));
 
     // Once emptied, both go.
     sql().exec(QStringLiteral("DELETE FROM SAMPLES_PL WHERE ID = ?"), {sub});
@@ -456,7 +487,9 @@ void SchemaTest::deletingVisitOrLayerWithDependentsIsRefused()
     QCOMPARE(sql().value(QStringLiteral("SELECT COUNT(*) FROM STATIONS_P WHERE ID = ?"), {visit}).toInt(), 0);
 
     // Reference rows in use stay.
-    QVERIFY(sql().refuses(QStringLiteral("DELETE FROM TAXONS_P WHERE ID = ?"), {taxonWithStages}));
+    QVERIFY2(sql().refuses(QStringLiteral("DELETE FROM TAXONS_P WHERE ID = ?"),
+                           QStringLiteral("FK_TAXONS_P_PARENT"), {taxonWithStages}),
+             qPrintable(sql().lastError()));
 }
 
 void SchemaTest::deletingSampleTakesItsCountsAndDetails()
@@ -533,15 +566,19 @@ void SchemaTest::subLayerHangsUnderTopLevelSampleOfSameVisit()
     const QString insert = QStringLiteral("INSERT INTO SAMPLES_PL (STATION, PARENT) VALUES (?, ?)");
     const QString move = QStringLiteral("UPDATE SAMPLES_PL SET PARENT = ? WHERE ID = ?");
 
-    QVERIFY(sql().refuses(insert, {visit, otherTop})); // another visit's sample
-    QVERIFY(sql().lastError().contains(QStringLiteral("top-level sample of the same visit")));
-    QVERIFY(sql().refuses(insert, {visit, sub}));   // a third level
-    QVERIFY(sql().refuses(move, {secondTop, top})); // a sample with sub-layers below another
-    QVERIFY(sql().lastError().contains(QStringLiteral("cannot become a sub-layer")));
-    QVERIFY(sql().refuses(move, {otherTop, otherTop})); // its own parent
+    const QString sameVisit = QStringLiteral("top-level sample of the same visit");
+    // another visit's sample
+    QVERIFY2(sql().refuses(insert, sameVisit, {visit, otherTop}), qPrintable(sql().lastError()));
+    // a third level
+    QVERIFY2(sql().refuses(insert, sameVisit, {visit, sub}), qPrintable(sql().lastError()));
+    // a sample with sub-layers below another
+    QVERIFY2(sql().refuses(move, QStringLiteral("cannot become a sub-layer"), {secondTop, top}),
+             qPrintable(sql().lastError()));
+    // its own parent
+    QVERIFY2(sql().refuses(move, sameVisit, {otherTop, otherTop}), qPrintable(sql().lastError()));
 
-    QVERIFY(!sql().refuses(insert, {visit, top}));
-    QVERIFY(!sql().refuses(move, {top, secondTop}));
+    QVERIFY2(sql().accepts(insert, {visit, top}), qPrintable(sql().lastError()));
+    QVERIFY2(sql().accepts(move, {top, secondTop}), qPrintable(sql().lastError()));
 }
 
 void SchemaTest::newCountGetsOneEmptyRowPerSubTaxon()

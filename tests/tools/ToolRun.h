@@ -1,6 +1,6 @@
 #pragma once
-// velmar-db run as a real process, and the files it writes read back: zip entries through
-// libzip, CSV lines split as RFC 4180 says.
+// velmar-db and velmar-report run as real processes, and the files they write read back: zip
+// entries through libzip, CSV lines split as RFC 4180 says.
 
 #include <QByteArray>
 #include <QFile>
@@ -24,23 +24,30 @@ struct Result
     QString err;
 };
 
-inline Result velmarDb(const QStringList& arguments, const QString& workingDir = {})
+inline Result run(const QString& program, const QStringList& arguments, const QString& workingDir = {},
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(VELMAR_DB_TOOL), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     Result result;
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
-        result.err = QStringLiteral("velmar-db did not finish normally");
+        result.err = program + QStringLiteral(" did not finish normally");
         return result;
     }
     result.exitCode = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+inline Result velmarDb(const QStringList& arguments, const QString& workingDir = {})
+{
+    return run(QStringLiteral(VELMAR_DB_TOOL), arguments, workingDir);
 }
 
 // Every entry of a zip archive by name; empty when the archive can't be read.

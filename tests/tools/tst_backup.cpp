@@ -3,6 +3,7 @@
 // program; restore never replaces a database.
 
 #include "DemoDatabase.h"
+#include "RunningProgram.h"
 #include "SqlProbe.h"
 #include "ToolRun.h"
 
@@ -37,16 +38,6 @@ QList<QVariantList> allRows(const QString& file, const QString& table)
     return sqlprobe::rows(paramsOf(file), QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table));
 }
 
-// Whether a process has the database open: the engine lists its attachments with their
-// process ids.
-bool attachedBy(const QString& file, qint64 pid)
-{
-    return sqlprobe::value(paramsOf(file),
-                           QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SERVER_PID = ?"),
-                           {pid})
-               .toInt() > 0;
-}
-
 } // namespace
 
 class TestBackup : public QObject
@@ -62,13 +53,8 @@ private slots:
     void backupOfAMissingDatabaseFails();
 
 private:
-    // The program on DATA_Velmar.fdb in `folder`, once it has the database open.
-    QProcess* startProgram(const QString& folder);
-    void stopProgram(QProcess* program);
-
     std::unique_ptr<DemoDatabase> m_db;
     QTemporaryDir m_scratch;
-    QList<QProcess*> m_programs;
 };
 
 void TestBackup::initTestCase()
@@ -80,49 +66,19 @@ void TestBackup::initTestCase()
 
 void TestBackup::cleanupTestCase()
 {
-    for (QProcess* program : std::as_const(m_programs))
-        stopProgram(program);
-    qDeleteAll(m_programs);
-    m_programs.clear();
     m_db.reset();
-}
-
-QProcess* TestBackup::startProgram(const QString& folder)
-{
-    auto* program = new QProcess;
-    m_programs << program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("VELMAR_DATABASE"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Its single-instance registration stays with this suite.
-    environment.insert(QStringLiteral("TMPDIR"), m_scratch.filePath(QStringLiteral("tmp")));
-    program->setProcessEnvironment(environment);
-    program->setWorkingDirectory(folder);
-    program->setProcessChannelMode(QProcess::MergedChannels);
-    program->start(QStringLiteral(VELMAR_PROGRAM), {});
-    return program;
-}
-
-void TestBackup::stopProgram(QProcess* program)
-{
-    if (program->state() == QProcess::NotRunning)
-        return;
-    program->kill();
-    program->waitForFinished(10000);
 }
 
 void TestBackup::roundTripBesideTheRunningProgram()
 {
-    QProcess* running = startProgram(m_db->dirPath());
-    QTRY_VERIFY_WITH_TIMEOUT(running->state() == QProcess::Running &&
-                                 attachedBy(m_db->path(), running->processId()),
-                             StartTimeout);
+    RunningProgram running(m_db->dirPath(), m_scratch.filePath(QStringLiteral("tmp")));
+    QTRY_VERIFY_WITH_TIMEOUT(running.attachedTo(m_db->path()), StartTimeout);
 
     const QString backup = m_scratch.filePath(QStringLiteral("collection.fbk"));
     const toolrun::Result saved = toolrun::velmarDb({QStringLiteral("backup"), m_db->path(), backup});
     QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
     QVERIFY(QFileInfo(backup).size() > 0);
-    QVERIFY(attachedBy(m_db->path(), running->processId()));
+    QVERIFY(running.attachedTo(m_db->path()));
 
     QVERIFY(QDir(m_scratch.path()).mkpath(QStringLiteral("restored")));
     const QString restored = m_scratch.filePath(QStringLiteral("restored/DATA_Velmar.fdb"));
@@ -135,11 +91,9 @@ void TestBackup::roundTripBesideTheRunningProgram()
     }
 
     // One program per user and program file: the first leaves before the restored one starts.
-    stopProgram(running);
-    QProcess* reopened = startProgram(QFileInfo(restored).path());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        reopened->state() == QProcess::Running && attachedBy(restored, reopened->processId()), StartTimeout);
-    stopProgram(reopened);
+    running.stop();
+    RunningProgram reopened(QFileInfo(restored).path(), m_scratch.filePath(QStringLiteral("tmp")));
+    QTRY_VERIFY_WITH_TIMEOUT(reopened.attachedTo(restored), StartTimeout);
 }
 
 void TestBackup::restoreNeverReplacesADatabase()

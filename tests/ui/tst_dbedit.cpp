@@ -1,7 +1,10 @@
 #include "ui_DataFixture.h"
 #include "ui_ItemsData.h"
+#include "ui_TypeText.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,6 +15,7 @@
 #include <ui/DBEdit.h>
 #include <ui/DBMemo.h>
 #include <ui/DBText.h>
+#include <ui/DataControl.h>
 
 // Edits, the memo, the text label and the date editor on the items table: a window with one
 // control of the kind under test and a plain line edit to move the focus to.
@@ -28,6 +32,8 @@ private slots:
     void fieldSizeLimitsTheLength();
     void typingStartsTheEditAndLeavingWritesTheField();
     void invalidTextIsReportedAndKept();
+    void textOutsideWin1251IsReportedKeptAndNotStored_data();
+    void textOutsideWin1251IsReportedKeptAndNotStored();
     void readOnlyEditTakesNoInput();
     void escapeGivesUpTheTypedText();
     void followsTheFieldBothWays();
@@ -194,6 +200,54 @@ void TestDBEdit::invalidTextIsReportedAndKept()
     QCOMPARE(m_items->field(QStringLiteral("PRICE"))->asFloat(), 1.5);
     // updateRecord (what a navigator button asks) refuses it as well.
     QVERIFY_THROWS_EXCEPTION(db::Error, edit->updateRecord());
+}
+
+void TestDBEdit::textOutsideWin1251IsReportedKeptAndNotStored_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("edit, typed") << "edit" << false;
+    QTest::newRow("edit, pasted") << "edit" << true;
+    QTest::newRow("memo, typed") << "memo" << false;
+    QTest::newRow("memo, pasted") << "memo" << true;
+}
+
+void TestDBEdit::textOutsideWin1251IsReportedKeptAndNotStored()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, pasted);
+    const bool memo = control == QLatin1String("memo");
+    const QString field = memo ? QStringLiteral("NOTE") : QStringLiteral("NAME");
+    const QVariant stored = m_fixture->stored(QStringLiteral("SELECT %1 FROM ITEMS WHERE ID = 1").arg(field));
+    QWidget* widget = memo ? static_cast<QWidget*>(place<ui::DBMemo>(field)) : place<ui::DBEdit>(field);
+    const auto text = [widget, memo] {
+        return memo ? static_cast<ui::DBMemo*>(widget)->toPlainText()
+                    : static_cast<ui::DBEdit*>(widget)->text();
+    };
+    // Chinese: no WIN1251 code; Cyrillic has one.
+    const QString typed = QString::fromUtf8("Калан 日本");
+
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    if (pasted) {
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeText(typed);
+    }
+    QCOMPARE(text(), typed);
+    m_elsewhere->setFocus();
+
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].contains(QString::fromUtf8("日")), qPrintable(m_errors[0]));
+    QTRY_VERIFY(widget->hasFocus()); // back for the correction
+    QCOMPARE(text(), typed);
+    QCOMPARE(m_items->field(field)->value(), stored);
+    // A Save while the text is there refuses it too, and nothing reaches the database.
+    QVERIFY_THROWS_EXCEPTION(db::Error, ui::updateFocusedControl(m_items));
+    m_items->cancel();
+    QCOMPARE(m_fixture->stored(QStringLiteral("SELECT %1 FROM ITEMS WHERE ID = 1").arg(field)), stored);
 }
 
 void TestDBEdit::readOnlyEditTakesNoInput()

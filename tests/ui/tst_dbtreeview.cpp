@@ -1,3 +1,4 @@
+#include "HelperChecks.h"
 #include "ui_DataFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -51,7 +52,7 @@ private slots:
 private:
     QModelIndex node(int key) const { return m_tree->treeModel()->indexOfKey(key); }
     QString text(int key) const { return node(key).data().toString(); }
-    void click(int key);
+    [[nodiscard]] bool click(int key);
 
     std::unique_ptr<DataFixture> m_fixture;
     db::DataSet* m_nodes = nullptr;
@@ -111,12 +112,13 @@ void TestDBTreeView::cleanup()
     m_fixture.reset();
 }
 
-void TestDBTreeView::click(int key)
+bool TestDBTreeView::click(int key)
 {
     const QModelIndex index = node(key);
-    QVERIFY2(index.isValid(), qPrintable(QString::number(key)));
+    HELPER_VERIFY2(index.isValid(), qPrintable(QString::number(key)));
     m_tree->scrollTo(index);
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualRect(index).center());
+    return true;
 }
 
 void TestDBTreeView::branchesAreReadWhenFirstExpanded()
@@ -152,12 +154,12 @@ void TestDBTreeView::branchesAreReadWhenFirstExpanded()
 void TestDBTreeView::selectionExpandsSingleBranch()
 {
     QSignalSpy changed(m_tree, &ui::DBTreeView::nodeChanged);
-    click(2);
+    QVERIFY(click(2));
     QVERIFY(m_tree->isExpanded(node(1))); // an ancestor of the new selection stays open
     QVERIFY(m_tree->isExpanded(node(2)));
     QCOMPARE(changed.count(), 1);
 
-    click(4);
+    QVERIFY(click(4));
     QVERIFY(m_tree->isExpanded(node(4)));
     QVERIFY(!m_tree->isExpanded(node(2)));
     QVERIFY(!m_tree->isExpanded(node(1)));
@@ -188,9 +190,9 @@ void TestDBTreeView::followsTheDataSetBothWays()
     QCOMPARE(m_tree->currentKey().toInt(), 5);
 
     // The user selects: the dataset moves.
-    click(7);
+    QVERIFY(click(7));
     QCOMPARE(m_nodes->field(QStringLiteral("ID"))->asInteger(), 7);
-    click(3);
+    QVERIFY(click(3));
     QCOMPARE(m_nodes->field(QStringLiteral("ID"))->asInteger(), 3);
     m_nodes->first();
     QCOMPARE(m_tree->currentKey().toInt(), 1);
@@ -255,7 +257,7 @@ void TestDBTreeView::countChangeRebuilds()
 
 void TestDBTreeView::explicitRebuildInsideUpdateBracket()
 {
-    m_fixture->stored(QStringLiteral("UPDATE NODES SET DEPTH_1 = 99 WHERE ID = 7"));
+    m_fixture->execute(QStringLiteral("UPDATE NODES SET DEPTH_1 = 99 WHERE ID = 7"));
     m_nodes->fullRefresh(); // the same number of records: no rebuild of its own
     QCOMPARE(text(7), QStringLiteral("20 - 30 m"));
 
@@ -269,7 +271,7 @@ void TestDBTreeView::explicitRebuildInsideUpdateBracket()
     QCOMPARE(m_tree->currentKey().toInt(), 1);
 
     // A record moved under a branch not read yet: its node goes until that branch is read.
-    m_fixture->stored(QStringLiteral("UPDATE NODES SET PARENT = 7 WHERE ID = 4"));
+    m_fixture->execute(QStringLiteral("UPDATE NODES SET PARENT = 7 WHERE ID = 4"));
     m_nodes->fullRefresh();
     m_tree->rebuildInUpdateBracket();
     QVERIFY(m_tree->updatesEnabled());
@@ -283,7 +285,7 @@ void TestDBTreeView::selectingAnotherNodeSavesThePendingChange()
 {
     QVERIFY(m_nodes->edit());
     m_nodes->field(QStringLiteral("DEPTH_1"))->setValue(12);
-    click(4);
+    QVERIFY(click(4));
     QCOMPARE(m_nodes->state(), db::DataSetState::Browse);
     QCOMPARE(m_nodes->field(QStringLiteral("ID"))->asInteger(), 4);
     QCOMPARE(m_fixture->stored(QStringLiteral("SELECT DEPTH_1 FROM NODES WHERE ID = 1")).toDouble(), 12.0);
@@ -295,7 +297,7 @@ void TestDBTreeView::selectingAnotherNodeSavesThePendingChange()
             [&](const std::exception& e) { errors << db::errorText(e); });
     QVERIFY(m_nodes->edit());
     m_nodes->field(QStringLiteral("DEPTH_0"))->setValue(-1); // the database refuses it
-    click(7);
+    QVERIFY(click(7));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(m_nodes->state(), db::DataSetState::Edit);
     QCOMPARE(m_nodes->field(QStringLiteral("ID"))->asInteger(), 4);

@@ -1,8 +1,11 @@
 // The data grid in a window, driven by key and mouse events, over a dataset on a database file.
 
+#include "HelperChecks.h"
 #include "ui_GridData.h"
+#include "ui_TypeText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -62,6 +65,8 @@ private slots:
     void postWhileEditingTakesTheCellText();
     void numericCellRefusesLetters();
     void failedPostIsReportedAndTheGridStays();
+    void textOutsideWin1251IsReportedKeptAndNotStored_data();
+    void textOutsideWin1251IsReportedKeptAndNotStored();
     void leaveHandsTheTextOverBeforeTheLeaveRule();
     void untouchedNewRowIsCancelledOnLeave_data();
     void untouchedNewRowIsCancelledOnLeave();
@@ -76,7 +81,7 @@ private slots:
     void fixedColumnsKeepTheirWidthStretchingOnesFill();
 
 private:
-    void select(int row, int column);
+    [[nodiscard]] bool select(int row, int column);
 
     std::unique_ptr<DataFixture> m_fixture;
     db::DataSet* m_counts = nullptr;
@@ -130,10 +135,11 @@ void TestGrid::cleanup()
     m_fixture.reset();
 }
 
-void TestGrid::select(int row, int column)
+bool TestGrid::select(int row, int column)
 {
     m_grid->setCurrentIndex(m_grid->model()->index(row, column));
-    QTRY_COMPARE(m_counts->currentRow(), row);
+    HELPER_TRY_VERIFY(m_counts->currentRow() == row);
+    return true;
 }
 
 void TestGrid::currentRowFollowsTheDataSetBothWays()
@@ -156,7 +162,7 @@ void TestGrid::currentRowFollowsTheDataSetBothWays()
 void TestGrid::typedCellIsStoredWhenTheRowChanges()
 {
     m_grid->setRowSelect(false);
-    select(0, QtyColumn);
+    QVERIFY(select(0, QtyColumn));
     type("4");
     QVERIFY(m_grid->cellEditor());
     QCOMPARE(m_counts->state(), db::DataSetState::Edit); // typing starts the edit
@@ -170,7 +176,7 @@ void TestGrid::typedCellIsStoredWhenTheRowChanges()
     QCOMPARE(m_grid->model()->index(0, QtyColumn).data().toString(), QStringLiteral("42"));
 
     // The editor starts with the field's edit text (no display format): F2 on ABUNDANCE.
-    select(1, AbundanceColumn);
+    QVERIFY(select(1, AbundanceColumn));
     press(Qt::Key_F2);
     QVERIFY(m_grid->cellEditor());
     QCOMPARE(qobject_cast<QLineEdit*>(m_grid->cellEditor())->text(), QStringLiteral("20"));
@@ -181,7 +187,7 @@ void TestGrid::postWhileEditingTakesTheCellText()
 {
     // The navigator's Save doesn't take the focus: the post must still get the open editor's text.
     m_grid->setRowSelect(false);
-    select(1, NoteColumn);
+    QVERIFY(select(1, NoteColumn));
     type("abc");
     QVERIFY(m_grid->cellEditor());
     QVERIFY(m_counts->post());
@@ -189,7 +195,7 @@ void TestGrid::postWhileEditingTakesTheCellText()
     QVERIFY(m_errors.isEmpty());
 
     // The navigator asks the focused control first, and wants a refusal thrown.
-    select(1, AbundanceColumn);
+    QVERIFY(select(1, AbundanceColumn));
     type("2e");
     QVERIFY_THROWS_EXCEPTION(db::Error, ui::updateFocusedControl(m_counts));
     type("1");
@@ -200,7 +206,7 @@ void TestGrid::postWhileEditingTakesTheCellText()
 void TestGrid::numericCellRefusesLetters()
 {
     m_grid->setRowSelect(false);
-    select(0, QtyColumn);
+    QVERIFY(select(0, QtyColumn));
     type("x");
     QVERIFY(!m_grid->cellEditor()); // no editor for a character the field can't hold
     QCOMPARE(m_counts->state(), db::DataSetState::Browse);
@@ -210,7 +216,7 @@ void TestGrid::numericCellRefusesLetters()
     // A text column takes letters and is limited to the field's size.
     press(Qt::Key_Escape);
     m_counts->cancel();
-    select(0, NoteColumn);
+    QVERIFY(select(0, NoteColumn));
     type("abcdefghijkl");
     QCOMPARE(qobject_cast<QLineEdit*>(m_grid->cellEditor())->text(), QStringLiteral("abcdefghij"));
 }
@@ -218,7 +224,7 @@ void TestGrid::numericCellRefusesLetters()
 void TestGrid::failedPostIsReportedAndTheGridStays()
 {
     m_grid->setRowSelect(false);
-    select(0, QtyColumn);
+    QVERIFY(select(0, QtyColumn));
     type("-5"); // the table refuses negative quantities
     press(Qt::Key_Down);
     QTRY_COMPARE(m_errors.size(), 1);
@@ -227,6 +233,56 @@ void TestGrid::failedPostIsReportedAndTheGridStays()
     QTRY_COMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_counts->field("QTY")->value().toInt(), -5); // the user's value is kept
     QCOMPARE(m_fixture->stored("SELECT QTY FROM COUNTS WHERE ID = 1").toInt(), 1);
+}
+
+void TestGrid::textOutsideWin1251IsReportedKeptAndNotStored_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void TestGrid::textOutsideWin1251IsReportedKeptAndNotStored()
+{
+    QFETCH(bool, pasted);
+    m_grid->setRowSelect(false);
+    QVERIFY(select(0, NoteColumn));
+    const QString text = QString::fromUtf8("Кал 日本");
+    if (pasted) {
+        press(Qt::Key_F2);
+        QVERIFY(m_grid->cellEditor());
+        QApplication::clipboard()->setText(text);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeText(text);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(m_grid->cellEditor());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), text);
+
+    // Moving to the next row stores the row: refused, and the grid stays with the text.
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].contains(QString::fromUtf8("日")), qPrintable(m_errors[0]));
+    QCOMPARE(m_counts->currentRow(), 0);
+    QTRY_COMPARE(m_grid->currentIndex().row(), 0);
+    editor = qobject_cast<QLineEdit*>(m_grid->cellEditor());
+    QVERIFY2(editor && editor->text() == text, "the typed text is gone");
+    QTRY_VERIFY(editor->hasFocus()); // back for the correction
+    QCOMPARE(m_fixture->stored("SELECT NOTE FROM COUNTS WHERE ID = 1").toString(), QStringLiteral("first"));
+
+    // Refused again while it stands; corrected, it is stored with the move.
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_errors.size(), 2);
+    QTRY_VERIFY(m_grid->cellEditor() && m_grid->cellEditor()->hasFocus());
+    QCOMPARE(m_counts->currentRow(), 0);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Down);
+    QTRY_COMPARE(m_counts->currentRow(), 1);
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(m_fixture->stored("SELECT NOTE FROM COUNTS WHERE ID = 1").toString(), QString::fromUtf8("Кал "));
 }
 
 void TestGrid::leaveHandsTheTextOverBeforeTheLeaveRule()
@@ -241,7 +297,7 @@ void TestGrid::leaveHandsTheTextOverBeforeTheLeaveRule()
         if (m_counts->isEditing())
             m_counts->cancel(); // the window's leave rule
     });
-    select(1, QtyColumn);
+    QVERIFY(select(1, QtyColumn));
     type("7");
     m_other->setFocus();
     QTRY_VERIFY(m_other->hasFocus());
@@ -274,7 +330,7 @@ void TestGrid::untouchedNewRowIsCancelledOnLeave()
 {
     QFETCH(bool, touched);
     m_grid->setRowSelect(false);
-    select(1, QtyColumn);
+    QVERIFY(select(1, QtyColumn));
     QVERIFY(m_counts->insert()); // the navigator's Insert, the focus staying in the grid
     QCOMPARE(m_counts->recordCount(), 4);
     QTRY_COMPARE(m_grid->rowMark(1), ui::RowMark::Insert);
@@ -371,7 +427,7 @@ void TestGrid::ctrlDeleteAsksFirst()
         return parent == m_grid && answer;
     });
     m_grid->setReadOnly(readOnly);
-    select(1, 0);
+    QVERIFY(select(1, 0));
     press(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(asked, questions);
     QCOMPARE(m_counts->recordCount(), rowsLeft);
@@ -382,7 +438,7 @@ void TestGrid::ctrlDeleteAsksFirst()
 void TestGrid::lookupColumnSetsTheKey()
 {
     m_grid->setRowSelect(false);
-    select(0, TaxonColumn);
+    QVERIFY(select(0, TaxonColumn));
     press(Qt::Key_F2);
     auto* combo = qobject_cast<QComboBox*>(m_grid->cellEditor());
     QVERIFY(combo);
@@ -402,14 +458,14 @@ void TestGrid::cellButtonSignalsItsPress()
 {
     m_grid->setRowSelect(false);
     QSignalSpy pressed(m_grid, &DBGrid::cellButtonPressed);
-    select(1, QtyColumn);
+    QVERIFY(select(1, QtyColumn));
     press(Qt::Key_F2);
     auto* plain = qobject_cast<ui::GridCellEdit*>(m_grid->cellEditor());
     QVERIFY(plain);
     QVERIFY(!plain->button() || plain->button()->isHidden()); // only the chosen column has one
     press(Qt::Key_Escape);
 
-    select(1, NoteColumn);
+    QVERIFY(select(1, NoteColumn));
     press(Qt::Key_F2);
     auto* edit = qobject_cast<ui::GridCellEdit*>(m_grid->cellEditor());
     QVERIFY(edit && edit->button() && edit->button()->isVisible());
@@ -472,7 +528,7 @@ void TestGrid::ctrlFFindsText()
 void TestGrid::rowAndCellModes()
 {
     // Whole rows, no editing.
-    select(1, QtyColumn);
+    QVERIFY(select(1, QtyColumn));
     QCOMPARE(m_grid->selectionModel()->selectedIndexes().size(), m_grid->model()->columnCount());
     type("5");
     press(Qt::Key_F2);

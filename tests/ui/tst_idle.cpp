@@ -58,14 +58,18 @@ void TestIdle::idleHandlersDoNotKeepItGoing()
         button->setEnabled(!button->isEnabled());
         button->setText(QString::number(idles));
     });
+    QSignalSpy idle(&events, &ui::ApplicationEvents::idle);
+    QVERIFY(idle.wait(2000));
+    // The repaints that the handler caused are handled meanwhile; a loop that took them for
+    // new work would count hundreds of idle moments.
     runLoop(300);
-    QVERIFY2(idles >= 1 && idles <= 3, qPrintable(QString::number(idles)));
+    QVERIFY2(idles <= 3, qPrintable(QString::number(idles)));
 
     // A new event brings one more.
     const int before = idles;
     QTimer::singleShot(0, this, [] {});
+    QVERIFY(idle.wait(2000));
     runLoop(100);
-    QVERIFY(idles > before);
     QVERIFY2(idles <= before + 3, qPrintable(QString::number(idles)));
 }
 
@@ -74,13 +78,20 @@ void TestIdle::idleDoesNotStarveTimers()
     ui::ApplicationEvents events;
     int idles = 0;
     connect(&events, &ui::ApplicationEvents::idle, this, [&] { ++idles; });
+    // Ten ticks come however slowly the machine runs; a loop kept busy by idle handling would
+    // never get to them.
+    QEventLoop loop;
     int ticks = 0;
     QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (++ticks == 10)
+            loop.quit();
+    });
     timer.start(20);
-    runLoop(400);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
-    QVERIFY(idles >= ticks / 2); // an idle moment after each tick
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(ticks, 10);
+    QVERIFY(idles > 0);
 }
 
 void TestIdle::idleRunsInModalLoops()

@@ -1,3 +1,4 @@
+#include "ModalHandler.h"
 #include "ui_DataFixture.h"
 #include "ui_ItemsData.h"
 
@@ -221,8 +222,8 @@ void TestNavigator::deleteAsksFirst()
     // The real question box, answered by a click on one of its buttons.
     QString text;
     QList<QMessageBox::StandardButton> offered;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ModalHandler question([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         text = box->text();
         for (QAbstractButton* b : box->buttons())
@@ -230,6 +231,7 @@ void TestNavigator::deleteAsksFirst()
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
     });
     QTest::mouseClick(nav->button(DBNavigator::Delete), Qt::LeftButton);
+    QVERIFY2(question.done(), qPrintable(question.failure()));
 
     QCOMPARE(text, QStringLiteral("Удалить запись?"));
     QCOMPARE(offered.size(), 2);

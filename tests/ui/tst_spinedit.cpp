@@ -1,3 +1,4 @@
+#include "HelperChecks.h"
 #include "ui_DataFixture.h"
 #include "ui_ItemsData.h"
 
@@ -46,7 +47,7 @@ private slots:
     void readOnlySpinDoesNotStep();
 
 private:
-    void leave();
+    [[nodiscard]] bool leave();
 
     std::unique_ptr<QWidget> m_window;
     ProbedSpinEdit* m_spin = nullptr;
@@ -72,10 +73,11 @@ void TestSpinEdit::cleanup()
     m_window.reset();
 }
 
-void TestSpinEdit::leave()
+bool TestSpinEdit::leave()
 {
     m_elsewhere->setFocus();
-    QVERIFY(!m_spin->hasFocus());
+    HELPER_VERIFY(!m_spin->hasFocus());
+    return true;
 }
 
 void TestSpinEdit::typedValueIsBroughtInRangeOnLeave_data()
@@ -115,7 +117,7 @@ void TestSpinEdit::typedValueIsBroughtInRangeOnLeave()
     QCOMPARE(m_spin->text(), shown);
     QCOMPARE(m_spin->value(), valueWhileTyped); // read as typed until left
     QSignalSpy changed(m_spin, &ui::SpinEdit::valueChanged);
-    leave();
+    QVERIFY(leave());
     QCOMPARE(m_spin->value(), valueAfterLeave);
     QCOMPARE(m_spin->text(), QString::number(valueAfterLeave));
     QCOMPARE(changed.count(), valueAfterLeave == valueWhileTyped ? 0 : 1);
@@ -188,14 +190,14 @@ void TestSpinEdit::boundSpinFollowsAndWritesTheField()
     m_spin->selectAll();
     QTest::keyClicks(m_spin, QStringLiteral("150"));
     QCOMPARE(items->field(QStringLiteral("QTY"))->asInteger(), 12);
-    leave();
+    QVERIFY(leave());
     QCOMPARE(items->field(QStringLiteral("QTY"))->asInteger(), 100);
     QCOMPARE(m_spin->text(), QStringLiteral("100"));
 
     m_spin->setFocus();
     m_spin->selectAll();
     QTest::keyClick(m_spin, Qt::Key_Delete);
-    leave();
+    QVERIFY(leave());
     QCOMPARE(items->field(QStringLiteral("QTY"))->asInteger(), 0); // no number: the minimum
     QVERIFY(items->post());
     QCOMPARE(fixture.stored(QStringLiteral("SELECT QTY FROM ITEMS WHERE ID = 2")).toInt(), 0);

@@ -1,5 +1,7 @@
 #include "ui_DataFixture.h"
 
+#include "SqlProbe.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -48,12 +50,12 @@ db::DataSource* DataFixture::source(db::DataSet* dataSet)
 
 QVariant DataFixture::stored(const QString& sql)
 {
-    fb::Transaction tx(m_attachment, fb::TransactionOptions().setIsolation(fb::Isolation::ReadCommitted));
-    fb::Statement statement(m_attachment, tx, sql);
-    const auto row = statement.execute(tx);
-    QVariant value = row && !row->isEmpty() ? row->at(0) : QVariant();
-    tx.commit();
-    return value;
+    return sqlprobe::value(m_database.params(), sql);
+}
+
+void DataFixture::execute(const QString& sql)
+{
+    sqlprobe::execute(m_database.params(), sql);
 }
 
 void showActive(QWidget* window)

@@ -27,8 +27,10 @@ public:
     db::DataSet* dataSet(const QString& name);
     db::DataSource* source(db::DataSet* dataSet);
 
-    // One value read by a statement of its own in a fresh transaction: what is stored.
+    // One value read through a connection of its own (SqlProbe.h): what is stored.
     QVariant stored(const QString& sql);
+    // A statement run and committed through such a connection: another user's change.
+    void execute(const QString& sql);
 
     fb::Attachment& attachment() { return m_attachment; }
 
