@@ -117,6 +117,22 @@ QString TMainForm::zoobenthosCaption()
     return tr("Velmar Sea") + tr(" - zoobenthos");
 }
 
+QString TMainForm::readOnlyCaption()
+{
+    return tr(" (read-only)");
+}
+
+bool TMainForm::databaseReadOnly()
+{
+    return MainDataModule && MainDataModule->isReadOnly();
+}
+
+void TMainForm::setCaption(bool zooplankton)
+{
+    setWindowTitle((zooplankton ? zooplanktonCaption() : zoobenthosCaption()) +
+                   (databaseReadOnly() ? readOnlyCaption() : QString()));
+}
+
 QString TMainForm::editSwitch()
 {
     return QStringLiteral("kqx");
@@ -263,9 +279,11 @@ QMenu* TMainForm::createPopupMenu()
 void TMainForm::FormCreate()
 {
     showPage(TabSheet1);
-    setWindowTitle(zooplanktonCaption());
+    setCaption(true);
     limitDetailsPanel();
-    acEdit->setVisible(m_arguments.value(1).compare(editSwitch(), Qt::CaseInsensitive) == 0);
+    // A database that can only be read has no edit mode.
+    acEdit->setVisible(m_arguments.value(1).compare(editSwitch(), Qt::CaseInsensitive) == 0 &&
+                       !databaseReadOnly());
     SetCardsReadOnly(true);
     // Browse mode also marks the grids read-only, so that nothing can be deleted from them
     // without the edit switch.
@@ -301,7 +319,7 @@ void TMainForm::showPage(QWidget* page)
 void TMainForm::PageControl1Change()
 {
     const bool zooplankton = PageControl1->currentWidget() == TabSheet1;
-    setWindowTitle(zooplankton ? zooplanktonCaption() : zoobenthosCaption());
+    setCaption(zooplankton);
     const QString grid = zooplankton ? QStringLiteral("dbgSeasons1") : QStringLiteral("dbgYears");
     if (auto* focus = findChild<QWidget*>(grid))
         focus->setFocus(Qt::OtherFocusReason);

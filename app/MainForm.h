@@ -37,6 +37,8 @@ public:
     // The window's captions, one for each page.
     static QString zooplanktonCaption();
     static QString zoobenthosCaption();
+    // Added to the caption when the database can only be read.
+    static QString readOnlyCaption();
     // The first command-line argument that makes editing possible, in any case.
     static QString editSwitch();
 
@@ -76,6 +78,8 @@ private:
     void dbgSeasons1Exit(ui::DBGrid* sender);
     // Sets the current page without running PageControl1Change, as a change by the program.
     void showPage(QWidget* page);
+    void setCaption(bool zooplankton);
+    static bool databaseReadOnly();
 
     QStringList m_arguments;
     bool m_pageChangeByProgram = false;

@@ -28,7 +28,9 @@ QString applicationTitle()
 
 void showApplicationError(QWidget* parent, const std::exception& error)
 {
-    showErrorText(parent, errorHandler().messageOf(error));
+    const DatabaseErrorHandler handler = errorHandler();
+    showErrorText(parent, handler.messageOf(error));
+    handler.handle(error);
 }
 
 void showUnknownApplicationError(QWidget* parent)

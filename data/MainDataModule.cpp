@@ -20,6 +20,7 @@ TMainDataModule::TMainDataModule(Opening opening, QObject* parent) : QObject(par
     createZoobenthosChain();
     createMapAndChartData();
     createReportData();
+    protectEditedRows();
     // The connection is stored connected: it opens while the module is set up.
     openConnection();
     DataModuleCreate();
@@ -44,6 +45,7 @@ fb::ConnectionParams TMainDataModule::connectionParams()
     params.user = QStringLiteral("SYSDBA");
     params.charset = QStringLiteral("WIN1251");
     params.dialect = 3;
+    fb::applyLoginEnvironment(params);
     return params;
 }
 
@@ -60,9 +62,13 @@ fb::TransactionOptions TMainDataModule::readTransactionOptions()
 
 fb::TransactionOptions TMainDataModule::writeTransactionOptions()
 {
-    // write, concurrency, nowait: a snapshot that fails at once on another connection's lock.
+    // write, read committed, nowait: fails at once on another connection's lock. Not a
+    // snapshot: commit retaining keeps a snapshot's view, in which a row that another user
+    // stored since the transaction began can't be changed at all ("update conflicts with
+    // concurrent update"), though nobody holds it.
     return fb::TransactionOptions{}
-        .setIsolation(fb::Isolation::Concurrency)
+        .setIsolation(fb::Isolation::ReadCommitted)
+        .setRecordVersion(true)
         .setWait(false)
         .setReadOnly(false);
 }
@@ -73,9 +79,14 @@ void TMainDataModule::openConnection()
         return;
     fb::Attachment attachment = fb::Attachment::attach(connectionParams());
     m_database.emplace(std::move(attachment));
+    m_connectionLost = false;
     // Both transactions start on first use and stay active for the whole run.
     m_readTransaction.emplace(*m_database, readTransactionOptions());
     m_writeTransaction.emplace(*m_database, writeTransactionOptions());
+    // A database that can only be read: nothing offers a change that would fail.
+    if (m_database->isReadOnly())
+        for (const auto& [dataSet, access] : m_dataSets)
+            dataSet->setAllowedUpdateKinds({});
     pFIBDatabase1AfterConnect();
 }
 
@@ -109,6 +120,57 @@ void TMainDataModule::closeConnection()
 bool TMainDataModule::connected() const
 {
     return m_database && m_database->isAttached();
+}
+
+bool TMainDataModule::isReadOnly() const
+{
+    return m_database && m_database->isReadOnly();
+}
+
+void TMainDataModule::restoreLostConnection()
+{
+    if (!m_connectionLost || !m_database)
+        return;
+    // Without waiting, as the connection's settings say. A failure leaves the connection lost
+    // and is the failure of the operation that needed it; the next one tries again.
+    fb::Attachment fresh = fb::Attachment::attach(connectionParams());
+    // The datasets keep their rows, their current rows and an edit in progress; what they
+    // prepared on the old connection goes. The objects stay where the datasets point to.
+    for (const auto& [dataSet, access] : m_dataSets)
+        dataSet->dropStatements();
+    m_schemaInfo.reset();
+    *m_readTransaction = fb::Transaction(fresh, readTransactionOptions());
+    *m_writeTransaction = fb::Transaction(fresh, writeTransactionOptions());
+    *m_database = std::move(fresh);
+    m_connectionLost = false;
+}
+
+void TMainDataModule::protectEditedRows()
+{
+    // Every dataset that can be changed locks the row it edits, so that two users can't
+    // overwrite each other's change; a cancelled edit lets go of its lock.
+    for (const auto& [dataSet, access] : m_dataSets) {
+        if (access != Access::Updates || !dataSet->canModify())
+            continue;
+        dataSet->setOptions(dataSet->options() | db::Option::ProtectedEdit);
+        connect(dataSet, &db::DataSet::afterCancel, this, &TMainDataModule::releaseRowLocks);
+    }
+}
+
+void TMainDataModule::releaseRowLocks()
+{
+    // The write transaction holds nothing but row locks between stored changes (each change is
+    // committed at once), so rolling it back while no dataset edits loses nothing.
+    for (const auto& [dataSet, access] : m_dataSets)
+        if (access == Access::Updates && dataSet->isEditing())
+            return;
+    if (m_writeTransaction && m_writeTransaction->isActive() && connected()) {
+        try {
+            m_writeTransaction->rollback();
+        } catch (const fb::Error&) {
+            // A connection that is gone holds no locks any more.
+        }
+    }
 }
 
 fb::Attachment& TMainDataModule::pFIBDatabase1()

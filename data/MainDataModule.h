@@ -46,7 +46,8 @@ public:
 
     // The database the connection names: the bare file "DATA_Velmar.fdb" (so the embedded
     // engine opens it in the working directory) unless VELMAR_DATABASE names another file or
-    // a server connection string.
+    // a server connection string. The user and password are ISC_USER and ISC_PASSWORD when
+    // they are set, as for Firebird's own tools.
     static QString databaseName();
     static fb::ConnectionParams connectionParams();
     static fb::TransactionOptions readTransactionOptions();
@@ -57,6 +58,8 @@ public:
     void closeConnection();
     bool connected() const;
     fb::Attachment& pFIBDatabase1();
+    // The database can only be read (a read-only file or database): every dataset is read-only.
+    bool isReadOnly() const;
 
     // The transaction of every selection and refresh; started on first use, never committed.
     fb::Transaction& pFIBReadTransaction();
@@ -64,7 +67,8 @@ public:
     // each stored change.
     fb::Transaction& pFIBWriteTransaction();
 
-    const DatabaseErrorHandler pFibErrorHandler1{};
+    // The lost-connection handling: the next use of the database opens the connection anew.
+    const DatabaseErrorHandler pFibErrorHandler1{[this] { m_connectionLost = true; }};
 
     // The pictures of the windows' tool bars and actions.
     const ImageList ImageList1{};
@@ -148,6 +152,9 @@ private:
     void pFIBDatabase1AfterConnect();
     void pFIBDatabase1AfterDisconnect();
     void closeDatasets();
+    void restoreLostConnection();
+    void protectEditedRows();
+    void releaseRowLocks();
 
     // Every dataset reads through pFIBReadTransaction; `Updates` ones name pFIBWriteTransaction
     // as their update transaction.
@@ -182,6 +189,7 @@ private:
     db::SchemaInfo m_schemaInfo;
     std::vector<std::pair<db::DataSet*, Access>> m_dataSets; // in order of creation
     SampleTree* m_sampleTree = nullptr;
+    bool m_connectionLost = false;
 };
 
 // The one instance, empty until created and again once destroyed.

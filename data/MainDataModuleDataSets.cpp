@@ -30,6 +30,7 @@ void TMainDataModule::bindDataSets()
         dataSet->setTransaction(&*m_readTransaction);
         dataSet->setUpdateTransaction(access == Access::Updates ? &*m_writeTransaction : nullptr);
         dataSet->setSchemaInfo(&m_schemaInfo);
+        dataSet->setConnectionCheck([this] { restoreLostConnection(); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DatabaseBuilder.h"
 #include "DemoGenerator.h"
 #include "ExchangeCommands.h"
+#include "Login.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,12 +94,14 @@ int main(int argc, char* argv[])
         QStringLiteral("Make the demo collection N times larger (1 to %1), for benchmarks; implies --demo.")
             .arg(dbtool::DemoGenerator::maxScale),
         QStringLiteral("N"));
-    const QCommandLineOption userOption(QStringLiteral("user"),
-                                        QStringLiteral("Database user name (default SYSDBA)."),
-                                        QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
-    const QCommandLineOption passwordOption(QStringLiteral("password"),
-                                            QStringLiteral("Database password, for a server connection."),
-                                            QStringLiteral("PASSWORD"));
+    const QCommandLineOption userOption(
+        QStringLiteral("user"), QStringLiteral("Database user name (default: ISC_USER, else SYSDBA)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"),
+        QStringLiteral("Database password, for a server connection (default: ISC_PASSWORD, else the "
+                       "program's own)."),
+        QStringLiteral("PASSWORD"));
     parser.addOptions({demoOption, scaleOption, userOption, passwordOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -124,8 +127,12 @@ int main(int argc, char* argv[])
                                   .arg(dbtool::DemoGenerator::maxScale)
                                   .arg(parser.value(scaleOption)));
     }
-    options.user = parser.value(userOption);
-    options.password = parser.value(passwordOption);
+    fb::ConnectionParams login;
+    dbtool::applyLogin(
+        login, parser.isSet(userOption) ? std::optional(parser.value(userOption)) : std::nullopt,
+        parser.isSet(passwordOption) ? std::optional(parser.value(passwordOption)) : std::nullopt);
+    options.user = login.user;
+    options.password = login.password;
     const QString file = args.at(1);
 
     try {

@@ -449,15 +449,30 @@ bool DataSet::isActive() const
 void DataSet::unprepare()
 {
     close();
-    d->cursor.reset();
-    d->select.release();
-    d->insert.release();
-    d->update.release();
-    d->remove.release();
-    d->refresh.release();
-    d->lock.release();
-    d->generator.reset();
+    d->releaseStatements();
     d->fieldsBound = false;
+}
+
+void DataSet::setConnectionCheck(std::function<void()> check)
+{
+    d->connectionCheck = std::move(check);
+}
+
+void DataSet::dropStatements()
+{
+    d->releaseStatements();
+}
+
+void DataSet::Private::releaseStatements()
+{
+    cursor.reset();
+    select.release();
+    insert.release();
+    update.release();
+    remove.release();
+    refresh.release();
+    lock.release();
+    generator.reset();
 }
 
 DataSetState DataSet::state() const
@@ -812,6 +827,8 @@ int DataSet::Private::lookupRow(int keyField, const QVariant& key) const
 
 void DataSet::Private::requireConnection() const
 {
+    if (connectionCheck)
+        connectionCheck();
     if (!attachment || !attachment->isAttached())
         throw Error(tr("%1: the dataset has no open database connection.").arg(q->objectName()));
     if (!readTransaction)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,9 +60,16 @@ public:
     // Runs the selection and every single-row refresh (read committed, rec_version, nowait).
     void setTransaction(fb::Transaction* transaction);
     fb::Transaction* transaction() const;
-    // Runs insert, update, delete, row lock (concurrency, nowait).
+    // Runs insert, update, delete and row lock (nowait).
     void setUpdateTransaction(fb::Transaction* transaction);
     fb::Transaction* updateTransaction() const;
+    // Runs at the start of every operation that needs the connection, before any statement is
+    // used: the owner may put a lost connection back there (see dropStatements()).
+    void setConnectionCheck(std::function<void()> check);
+    // The attachment and the transactions were opened anew behind the same objects (a lost
+    // connection restored): the statements and the cursor of the old connection are let go,
+    // while the rows read so far, the current row and an edit in progress stay.
+    void dropStatements();
     // Column metadata of the attachment (defaults, NOT NULL, computed), read once and shared
     // by the datasets of one attachment. Without one the dataset reads what it needs itself.
     void setSchemaInfo(SchemaInfo* schema);

@@ -4,6 +4,7 @@
 #include "Error.h"
 
 #include <fb/Attachment.h>
+#include <fb/Error.h>
 #include <fb/Transaction.h>
 
 namespace db {
@@ -42,7 +43,30 @@ Error rowNotFound(const DataSet* dataSet)
                      .arg(dataSet->objectName()));
 }
 
+// A row that another connection's transaction holds. The engine's own words open with
+// "deadlock", which tells a user nothing, so a plain sentence goes first.
+fb::Error heldByAnotherUser(const fb::Error& error)
+{
+    return fb::Error(
+        DataSet::tr("Another user is editing this record. It can be changed once they have saved "
+                    "or cancelled their change.") +
+            QStringLiteral("\n\n") + error.message(),
+        error.gdsCodes(), error.sqlState(), error.sqlCode(), error.fullMessage());
+}
+
 } // namespace
+
+void DataSet::Private::executeChange(StatementCache& statement, StatementKind kind, fb::Transaction& tx,
+                                     qint64* affected)
+{
+    try {
+        execute(statement, kind, tx, affected);
+    } catch (const fb::Error& error) {
+        if (error.isLockConflict())
+            throw heldByAnotherUser(error);
+        throw;
+    }
+}
 
 bool DataSet::Private::checkBrowseMode()
 {
@@ -144,8 +168,10 @@ bool DataSet::edit()
     emit beforeEdit(veto);
     if (veto.isAbandoned())
         return false;
-    if (d->options.testFlag(Option::ProtectedEdit))
+    if (d->options.testFlag(Option::ProtectedEdit)) {
         d->lockRow();
+        d->refreshLockedRow();
+    }
     const QVariant* row = d->rows.row(d->current);
     d->buffer = QVariantList(row, row + d->rows.stride());
     d->state = DataSetState::Edit;
@@ -160,24 +186,40 @@ void DataSet::Private::lockRow()
     if (lock.isEmpty()) {
         const QString table = q->updateTableName();
         const QString where = update.parsed().whereClause();
-        QString column = update.parsed().firstAssignedColumn();
-        QString bare = column;
-        if (bare.startsWith(u'"'))
-            bare = bare.mid(1, bare.size() - 2);
-        if (!q->findField(bare) && !keyField.isEmpty() && q->findField(keyField)) {
-            bare = q->findField(keyField)->fieldName();
-            column = bare;
-        }
-        if (table.isEmpty() || where.isEmpty() || bare.isEmpty() || !q->findField(bare))
+        const QString column = update.parsed().firstAssignedColumn();
+        if (table.isEmpty() || where.isEmpty() || column.isEmpty())
             throw Error(tr("%1: the row can't be locked: the update statement names no table, column or "
-                           "WHERE condition that the dataset's fields can fill.")
+                           "WHERE condition.")
                             .arg(q->objectName()));
-        lock.setSql(QStringLiteral("UPDATE %1 SET %2 = :\"OLD_%3\" %4").arg(table, column, bare, where));
+        // The column keeps what the database holds, not what this dataset read: a value stored by
+        // another user since then is not put back.
+        lock.setSql(QStringLiteral("UPDATE %1 SET %2 = %2 %3").arg(table, column, where));
     }
     qint64 affected = 0;
-    execute(lock, StatementKind::Lock, writeTx(), &affected);
+    executeChange(lock, StatementKind::Lock, writeTx(), &affected);
     if (affected == 0)
         throw rowNotFound(q);
+}
+
+void DataSet::Private::refreshLockedRow()
+{
+    // The edit starts from what is stored now, which nobody else can change while the lock
+    // holds: a change that another user stored after this dataset read the row is kept, not
+    // overwritten by the old values.
+    if (refresh.isEmpty())
+        return;
+    const QVariant* row = rows.row(current);
+    const QVariantList before(row, row + rows.stride());
+    if (!refreshCurrentRow(false)) {
+        notifyData();
+        notifyDetails(false);
+        throw rowNotFound(q);
+    }
+    row = rows.row(current);
+    if (!std::equal(before.cbegin(), before.cend(), row)) {
+        notifyRecord(nullptr);
+        notifyDetails(false);
+    }
 }
 
 void DataSet::Private::checkRequired() const
@@ -242,7 +284,7 @@ bool DataSet::post()
     if (inserting)
         d->takeGeneratorValue();
     qint64 affected = 0;
-    d->execute(statement, inserting ? StatementKind::Insert : StatementKind::Update, tx, &affected);
+    d->executeChange(statement, inserting ? StatementKind::Insert : StatementKind::Update, tx, &affected);
     // An update that found no row must not pass for a stored change.
     if (!inserting && affected == 0 && statement.parsed().updateTable().size())
         throw rowNotFound(this);
@@ -320,7 +362,7 @@ bool DataSet::remove()
         return false;
     fb::Transaction& tx = d->writeTx();
     qint64 affected = 0;
-    d->execute(d->remove, StatementKind::Delete, tx, &affected);
+    d->executeChange(d->remove, StatementKind::Delete, tx, &affected);
     if (affected == 0)
         throw rowNotFound(this);
     if (d->autoCommit)

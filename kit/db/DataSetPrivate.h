@@ -38,6 +38,7 @@ struct DataSet::Private
     fb::Transaction* writeTransaction = nullptr;
     SchemaInfo* schema = nullptr;
     SchemaInfo ownSchema;
+    std::function<void()> connectionCheck;
 
     // statements
     StatementCache select, insert, update, remove, refresh, lock;
@@ -106,6 +107,7 @@ struct DataSet::Private
 
     // --- statements and parameters ---
     void requireConnection() const;
+    void releaseStatements();
     fb::Transaction& writeTx() const;
     QVariant resolveParam(const QString& name, StatementKind kind) const;
     QVariant storedValue(const Field* field) const;
@@ -114,6 +116,9 @@ struct DataSet::Private
     QVariantList valuesFor(const StatementCache& statement, StatementKind kind) const;
     std::optional<QVariantList> execute(StatementCache& statement, StatementKind kind, fb::Transaction& tx,
                                         qint64* affected = nullptr);
+    // An insert, update, delete or lock: a row another connection holds is refused with a
+    // message that says so.
+    void executeChange(StatementCache& statement, StatementKind kind, fb::Transaction& tx, qint64* affected);
 
     // --- reading ---
     void prepareSelect();
@@ -134,6 +139,7 @@ struct DataSet::Private
     void checkRequired() const;
     void takeGeneratorValue();
     void lockRow();
+    void refreshLockedRow();
     void removeRow(int row);
 
     // --- notifications ---

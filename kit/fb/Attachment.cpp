@@ -3,6 +3,8 @@
 #include "Api.h"
 #include "AttachmentShared.h"
 #include "Charset.h"
+#include "DatabaseFile.h"
+#include "ReadOnlyCopy.h"
 #include "TransactionImpl.h"
 
 #include <QFile>
@@ -33,6 +35,8 @@ detail::Disposer<Firebird::IXpbBuilder> parameterBlock(const ConnectionParams& p
         if (!p.charset.isEmpty())
             dpb.p->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
         dpb.p->insertInt(&st, isc_dpb_sql_dialect, p.dialect);
+        if (!create && p.makeReadOnly)
+            dpb.p->insertInt(&st, isc_dpb_set_db_readonly, 1);
         if (p.pageBuffers > 0)
             dpb.p->insertInt(&st, isc_dpb_num_buffers, p.pageBuffers);
         if (create) {
@@ -60,7 +64,43 @@ Firebird::IAttachment* open(const ConnectionParams& params, bool create)
     });
 }
 
+// The database's own read-only mode, as the engine reports it for a local file and a server's.
+bool readOnlyMode(Firebird::IAttachment* attachment)
+{
+    const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
+    unsigned char buffer[16] = {};
+    detail::guarded([&] {
+        detail::ThrowStatus st;
+        attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
+    });
+    if (buffer[0] != isc_info_db_read_only)
+        return false;
+    // A little-endian number of `length` bytes follows the item and its length.
+    const int length = buffer[1] | (buffer[2] << 8);
+    bool set = false;
+    for (int i = 0; i < length && i < 4; ++i)
+        set = set || buffer[3 + i] != 0;
+    return set;
+}
+
+std::shared_ptr<Attachment::Shared> openShared(const ConnectionParams& params, bool create)
+{
+    auto shared = std::make_shared<Attachment::Shared>(params, open(params, create));
+    shared->readOnly = !create && readOnlyMode(shared->handle);
+    return shared;
+}
+
 } // namespace
+
+void applyLoginEnvironment(ConnectionParams& params)
+{
+    const QString user = qEnvironmentVariable("ISC_USER");
+    const QString password = qEnvironmentVariable("ISC_PASSWORD");
+    if (!user.isEmpty())
+        params.user = user;
+    if (!password.isEmpty())
+        params.password = password;
+}
 
 // Shared
 
@@ -120,12 +160,26 @@ Attachment::Attachment(std::shared_ptr<Shared> shared) : m_shared(std::move(shar
 
 Attachment Attachment::attach(const ConnectionParams& params)
 {
-    return Attachment(std::make_shared<Shared>(params, open(params, false)));
+    if (!DatabaseFile::isServerConnection(params.database)) {
+        const DatabaseFile file = DatabaseFile::inspect(params.database);
+        // The engine refuses a file it can't write unless its database is in read-only mode.
+        if (file.wasChecked() && !file.isWritable() && !file.isMarkedReadOnly()) {
+            ReadOnlyCopy copy(params.database, file);
+            ConnectionParams copyParams = params;
+            copyParams.database = copy.path();
+            Attachment attachment(openShared(copyParams, false));
+            // The engine holds the file open; nothing is left behind, even after kill -9.
+            copy.remove();
+            attachment.m_shared->params.database = params.database;
+            return attachment;
+        }
+    }
+    return Attachment(openShared(params, false));
 }
 
 Attachment Attachment::create(const ConnectionParams& params)
 {
-    return Attachment(std::make_shared<Shared>(params, open(params, true)));
+    return Attachment(openShared(params, true));
 }
 
 Attachment::Attachment(Attachment&&) noexcept = default;
@@ -149,6 +203,11 @@ Attachment::~Attachment()
 bool Attachment::isAttached() const
 {
     return m_shared && m_shared->attached();
+}
+
+bool Attachment::isReadOnly() const
+{
+    return m_shared && m_shared->readOnly;
 }
 
 void Attachment::detach()

@@ -14,6 +14,7 @@ struct Attachment::Shared
 {
     ConnectionParams params;
     Firebird::IAttachment* handle = nullptr; // null once detached
+    bool readOnly = false;
     // Transactions of this attachment that are active now, rolled back at detach.
     std::vector<Transaction::Impl*> liveTransactions;
 

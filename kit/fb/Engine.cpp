@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FbApi.h"
+#include "StaleTraceFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -142,6 +143,7 @@ void Engine::prepare()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        StaleTraceFiles::remove(StaleTraceFiles::lockFolder());
         const QByteArray preset = qgetenv("FIREBIRD");
         if (!preset.isEmpty()) {
             g_root = QString::fromLocal8Bit(preset);

@@ -26,6 +26,9 @@ public:
 
     // Lock conflict with another connection (update conflict, deadlock).
     bool isLockConflict() const;
+    // The connection to the database is gone or can't be made: the network or the server
+    // failed, or the server shut the database or the connection down.
+    bool isConnectionLost() const;
     // Raised by a user-defined exception of the database (EXCEPTION statement).
     bool isUserException() const;
 

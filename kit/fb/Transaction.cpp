@@ -40,7 +40,9 @@ Transaction::Impl::~Impl()
 void Transaction::Impl::start()
 {
     Firebird::IAttachment* att = shared->checkedHandle();
-    const std::vector<unsigned char> tpb = parameterBlock(options);
+    // A read-only database takes read-only transactions only.
+    const std::vector<unsigned char> tpb =
+        parameterBlock(TransactionOptions(options).setReadOnly(options.readOnly || shared->readOnly));
     detail::guarded([&] {
         detail::ThrowStatus st;
         handle = att->startTransaction(&st, unsigned(tpb.size()), tpb.data());

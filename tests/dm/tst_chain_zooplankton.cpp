@@ -57,7 +57,7 @@ private slots:
     void sampleParentRule();
     void horizon_data();
     void horizon();
-    void editedVisitStaysLockedUntilTheNextStoredChange();
+    void editedVisitIsLockedUntilSavedOrCancelled();
     void readTransactionReadsPastALockedRow();
     void subTaxonCountsListedOnlyUnderTheirTaxon();
     void newCountsAndSubTaxonCounts();
@@ -312,7 +312,7 @@ void TestZooplanktonChain::horizon()
     QCOMPARE(m->dtsSamples1->field("HORIZON")->displayText(row), horizon);
 }
 
-void TestZooplanktonChain::editedVisitStaysLockedUntilTheNextStoredChange()
+void TestZooplanktonChain::editedVisitIsLockedUntilSavedOrCancelled()
 {
     fb::Attachment other = fb::Attachment::attach(m_fixture->params());
     auto otherUpdates = [&other] {
@@ -330,31 +330,37 @@ void TestZooplanktonChain::editedVisitStaysLockedUntilTheNextStoredChange()
     };
     QVERIFY(otherUpdates());
 
+    // Cancelling lets go of the row: nobody edits it any more.
     QVERIFY(m->dtsStations->edit());
     QVERIFY(!otherUpdates());
     m->dtsStations->cancel();
-    QVERIFY(!otherUpdates());
+    QVERIFY(otherUpdates());
 
-    // The next stored change of any dataset commits the write transaction.
-    QVERIFY(goToVisit(12));
-    QVERIFY(m->dtsSamples1->insert());
-    QVERIFY(m->dtsSamples1->post());
+    // Saving commits the write transaction, which ends the lock too.
+    QVERIFY(m->dtsStations->edit());
+    QVERIFY(!otherUpdates());
+    QVERIFY(m->dtsStations->post());
     QVERIFY(otherUpdates());
     other.detach();
 }
 
 void TestZooplanktonChain::readTransactionReadsPastALockedRow()
 {
-    // A cancelled edit leaves its row locked by the write transaction until the next stored
-    // change; the read transaction reads the row's committed version all the same.
-    QVERIFY(m->dtsStations->edit());
-    m->dtsStations->cancel();
+    // Another user edits the visit and holds its row; the read transaction reads the row's
+    // committed version all the same.
+    fb::Attachment other = fb::Attachment::attach(m_fixture->params());
+    fb::Transaction holding(
+        other, fb::TransactionOptions().setIsolation(fb::Isolation::ReadCommitted).setWait(false));
+    fb::Statement(other, holding, "UPDATE STATIONS_P SET DEPTH = DEPTH WHERE ID = 11").execute(holding);
+    QVERIFY_THROWS_EXCEPTION(fb::Error, m->dtsStations->edit());
     QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->refresh());
     QCOMPARE(valueAt(m->dtsStations, "ID").toInt(), 11);
     QCOMPARE(m->dtsStations->field("DEPTH")->displayText(), QString("12.5 m"));
     QVERIFY_THROWS_NO_EXCEPTION(m->dtsStations->fullRefresh());
     QCOMPARE(m->dtsStations->findRow("ID", 11), 0);
     QCOMPARE(m->dtsStations->recordCount(), 3);
+    holding.rollback();
+    other.detach();
 }
 
 void TestZooplanktonChain::subTaxonCountsListedOnlyUnderTheirTaxon()

@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "ExchangeCommands.h"
 
+#include <Login.h>
 #include <QRegularExpression>
 #include <fb/Error.h>
 #include <stdexcept>
@@ -11,9 +12,11 @@ namespace exchange {
 
 CommandLine::CommandLine(const QString& command, const QString& description, const QStringList& positionals)
     : m_command(command), m_names(positionals),
-      m_user(QStringLiteral("user"), QStringLiteral("Database user name (default SYSDBA)."),
-             QStringLiteral("NAME"), QStringLiteral("SYSDBA")),
-      m_password(QStringLiteral("password"), QStringLiteral("Database password, for a server connection."),
+      m_user(QStringLiteral("user"), QStringLiteral("Database user name (default: ISC_USER, else SYSDBA)."),
+             QStringLiteral("NAME")),
+      m_password(QStringLiteral("password"),
+                 QStringLiteral("Database password, for a server connection (default: ISC_PASSWORD, else the "
+                                "program's own)."),
                  QStringLiteral("PASSWORD"))
 {
     m_parser.setApplicationDescription(description);
@@ -88,8 +91,8 @@ fb::ConnectionParams CommandLine::database(int index) const
 {
     fb::ConnectionParams params;
     params.database = positional(index);
-    params.user = m_parser.value(m_user);
-    params.password = m_parser.value(m_password);
+    dbtool::applyLogin(params, m_parser.isSet(m_user) ? std::optional(m_parser.value(m_user)) : std::nullopt,
+                       m_parser.isSet(m_password) ? std::optional(m_parser.value(m_password)) : std::nullopt);
     return params;
 }
 
