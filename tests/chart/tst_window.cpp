@@ -6,12 +6,14 @@
 #include "BarMark.h"
 #include "CategoryBars.h"
 #include "CategoryPie.h"
-#include "ChartFixture.h"
 #include "ChartForm.h"
 #include "ChartLegend.h"
 #include "DBChart.h"
+#include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
+#include "MainWindowFixture.h"
+#include "ModalHandler.h"
 #include "Printers.h"
 
 #include <QBarCategoryAxis>
@@ -36,6 +38,7 @@
 #include <db/DataSet.h>
 #include <db/Field.h>
 #include <db/NumberFormat.h>
+#include <optional>
 #include <ui/ActionList.h>
 
 namespace {
@@ -106,6 +109,29 @@ double barValue(const QBarSet* set)
     return set->sum();
 }
 
+constexpr int ReadDeadlineMs = 10000;
+// The chart window reads its data before it shows.
+constexpr int ChartDeadlineMs = 20000;
+
+// Waits until `reached`; false with `what` in `error` when it isn't in time.
+bool waitUntil(const std::function<bool()>& reached, const QString& what, QString* error)
+{
+    if (QTest::qWaitFor(reached, ReadDeadlineMs))
+        return true;
+    *error = what;
+    return false;
+}
+
+// Makes `sampleId` current in `samples` once they hold it and waits for its counts.
+bool followSample(db::DataSet* samples, db::DataSet* counts, int sampleId, QString* error)
+{
+    return waitUntil([&] { return samples->locate(QStringLiteral("ID"), sampleId); },
+                     QStringLiteral("sample %1 wasn't read").arg(sampleId), error) &&
+           waitUntil(
+               [&] { return counts->isActive() && counts->paramValue(QStringLiteral("ID")) == sampleId; },
+               QStringLiteral("the counts of sample %1 weren't read").arg(sampleId), error);
+}
+
 } // namespace
 
 class TestChartWindow : public QObject
@@ -139,10 +165,18 @@ private:
     int goToSampleWith(int kind, int categories);
     QList<Category> categories(int kind, int sample) const;
     QStringList expectedTitle(int kind, int sample, const QString& measure) const;
-    // Clicks tbtnChart and runs `check` on the chart window.
-    void onChart(const std::function<void(const Chart&)>& check);
+    // Shows the page of `kind` (0 zooplankton, 1 zoobenthos) with sample `sampleId` current,
+    // waiting for the chain below to be read; false with the reason in `error`.
+    bool goToSample(int kind, int sampleId, QString* error);
+    bool goToPlanktonSample(int sampleId, QString* error);
+    bool goToBenthosSample(int sampleId, QString* error);
+    // The first sample of `kind` for which the chart procedure returns `categories` rows.
+    int sampleWithCategories(int kind, int categories) const;
+    // Clicks tbtnChart and runs `check` on the chart window, which is closed afterwards; false
+    // after a failed check.
+    [[nodiscard]] bool onChart(const std::function<void(const Chart&)>& check);
 
-    ChartFixture m_fixture;
+    MainWindowFixture m_fixture;
 };
 
 void TestChartWindow::addKinds()
@@ -162,7 +196,9 @@ void TestChartWindow::addKinds()
 void TestChartWindow::initTestCase()
 {
     QString error;
-    QVERIFY2(m_fixture.open(&error), qPrintable(error));
+    QVERIFY2(m_fixture.open(&error, {QStringLiteral("velmar")}), qPrintable(error));
+    TMainDataModule* m = m_fixture.module();
+    QTRY_VERIFY_WITH_TIMEOUT(m->dtsPlankton->isActive(), ReadDeadlineMs);
 }
 
 void TestChartWindow::cleanup()
@@ -172,17 +208,74 @@ void TestChartWindow::cleanup()
 
 int TestChartWindow::goToSampleWith(int kind, int categories)
 {
-    const int sample = m_fixture.sampleWithCategories(kind, categories);
+    const int sample = sampleWithCategories(kind, categories);
     if (sample < 0) {
         QTest::qFail("the demo database has no such sample", __FILE__, __LINE__);
         return -1;
     }
     QString error;
-    if (!m_fixture.goToSample(kind, sample, &error)) {
+    if (!goToSample(kind, sample, &error)) {
         QTest::qFail(qPrintable(error), __FILE__, __LINE__);
         return -1;
     }
     return sample;
+}
+
+int TestChartWindow::sampleWithCategories(int kind, int categories) const
+{
+    const QString sql =
+        kind == 0 ? QStringLiteral("SELECT FIRST 1 S.ID FROM SAMPLES_PL S "
+                                   "WHERE (SELECT COUNT(*) FROM CHART_PL_PROCEDURE(S.ID)) = ? ORDER BY S.ID")
+                  : QStringLiteral("SELECT FIRST 1 S.ID FROM SAMPLES_BE S "
+                                   "WHERE (SELECT COUNT(*) FROM CHART_BE_PROCEDURE(S.ID)) = ? ORDER BY S.ID");
+    const QVariant id = m_fixture.stored(sql, {categories});
+    return id.isNull() ? -1 : id.toInt();
+}
+
+bool TestChartWindow::goToSample(int kind, int sampleId, QString* error)
+{
+    auto* pages = m_fixture.form()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(kind);
+    return kind == 0 ? goToPlanktonSample(sampleId, error) : goToBenthosSample(sampleId, error);
+}
+
+bool TestChartWindow::goToPlanktonSample(int sampleId, QString* error)
+{
+    TMainDataModule* m = m_fixture.module();
+    const QList<QVariantList> found = m_fixture.storedRows(
+        QStringLiteral(
+            "SELECT V.ID, (SELECT FIRST 1 SEASON_ID FROM SEASONS WHERE V.\"DATE\" BETWEEN FROM_DATE "
+            "AND TILL_DATE ORDER BY FROM_DATE) FROM SAMPLES_PL S JOIN STATIONS_P V ON V.ID = "
+            "S.STATION WHERE S.ID = ?"),
+        {sampleId});
+    if (found.isEmpty() || found.first().value(1).isNull()) {
+        *error = QStringLiteral("sample %1 has no visit in a season").arg(sampleId);
+        return false;
+    }
+    const QVariant visit = found.first().value(0);
+    const QVariant season = found.first().value(1);
+    if (!m->dtsSeasons->locate(QStringLiteral("SEASON_ID"), season)) {
+        *error = QStringLiteral("season %1 not found").arg(season.toString());
+        return false;
+    }
+    // The visits are read once the season's wait has ended; the samples and counts follow.
+    return waitUntil([&] { return m->dtsStations->locate(QStringLiteral("ID"), visit); },
+                     QStringLiteral("visit %1 wasn't read").arg(visit.toInt()), error) &&
+           followSample(m->dtsSamples1, m->dtsPlankton, sampleId, error);
+}
+
+bool TestChartWindow::goToBenthosSample(int sampleId, QString* error)
+{
+    TMainDataModule* m = m_fixture.module();
+    const QVariant year =
+        m_fixture.stored(QStringLiteral("SELECT FIRST 1 Y.ID FROM SAMPLES_BE S JOIN YEARS Y ON S.\"DATE\" "
+                                        "BETWEEN Y.FROM_DATE AND Y.TILL_DATE WHERE S.ID = ?"),
+                         {sampleId});
+    if (year.isNull() || !m->dtsYears->locate(QStringLiteral("ID"), year)) {
+        *error = QStringLiteral("sample %1 has no year").arg(sampleId);
+        return false;
+    }
+    return followSample(m->dtsSamples2, m->dtsBenthos, sampleId, error);
 }
 
 QList<Category> TestChartWindow::categories(int kind, int sample) const
@@ -190,8 +283,8 @@ QList<Category> TestChartWindow::categories(int kind, int sample) const
     const QString procedure =
         kind == 0 ? QStringLiteral("CHART_PL_PROCEDURE") : QStringLiteral("CHART_BE_PROCEDURE");
     QList<Category> result;
-    for (const QVariantList& row :
-         m_fixture.rows(QStringLiteral("SELECT CATEGORY, SUM_A, SUM_B FROM %1(?)").arg(procedure), {sample}))
+    for (const QVariantList& row : m_fixture.storedRows(
+             QStringLiteral("SELECT CATEGORY, SUM_A, SUM_B FROM %1(?)").arg(procedure), {sample}))
         result.append({row[0].toString(), row[1].toDouble(), row[2].toDouble()});
     return result;
 }
@@ -203,7 +296,7 @@ QStringList TestChartWindow::expectedTitle(int kind, int sample, const QString& 
                                    "FROM SAMPLES_PL S JOIN STATIONS_P V ON V.ID = S.STATION "
                                    "WHERE S.ID = ?")
                   : QStringLiteral("SELECT STATION_NAME, \"DATE\", DEPTH FROM SAMPLES_BE WHERE ID = ?");
-    const QVariantList row = m_fixture.rows(sql, {sample}).value(0);
+    const QVariantList row = m_fixture.storedRows(sql, {sample}).value(0);
     QStringList lines{
         (kind == 0 ? QStringLiteral("ZOOPLANKTON, ") : QStringLiteral("ZOOBENTHOS, ")) + measure,
         QStringLiteral("Station ") + row.value(0).toString(),
@@ -219,38 +312,39 @@ QStringList TestChartWindow::expectedTitle(int kind, int sample, const QString& 
     return lines << QStringLiteral("Depth %1 m; layer %2").arg(depth, layer);
 }
 
-void TestChartWindow::onChart(const std::function<void(const Chart&)>& check)
+bool TestChartWindow::onChart(const std::function<void(const Chart&)>& check)
 {
     auto* chartButton = m_fixture.form()->findChild<QToolButton*>(QStringLiteral("tbtnChart"));
-    QVERIFY(chartButton);
+    HELPER_VERIFY(chartButton);
     // The button is enabled at an idle moment, which only a waiting event loop brings.
     auto* chartAction = m_fixture.form()->findChild<ui::Action*>(QStringLiteral("acChart"));
-    QVERIFY(chartAction);
+    HELPER_VERIFY(chartAction);
     QDeadlineTimer deadline(10000);
     while (!chartButton->isEnabled() && !deadline.hasExpired()) {
         QSignalSpy updated(chartAction, &ui::Action::updateRequested);
         QCoreApplication::postEvent(m_fixture.form(), new QEvent(QEvent::User));
         updated.wait(1000);
     }
-    QVERIFY2(chartButton->isEnabled(), "the Chart button stays disabled");
-    const bool came =
-        whileModal([chartButton] { QTest::mouseClick(chartButton, Qt::LeftButton); },
-                   [&check](QWidget* window) {
-                       const Chart chart(window);
-                       QVERIFY2(chart.complete(), "the modal window is not the chart");
-                       // Laid out at its maximised size.
-                       QVERIFY(QTest::qWaitForWindowExposed(chart.form));
-                       QTRY_VERIFY(chart.view->geometry().bottom() == chart.form->rect().bottom() &&
-                                   chart.view->chart()->size().toSize() == chart.view->size());
-                       check(chart);
-                   });
-    QVERIFY2(came, "no chart window came, or it stayed open");
+    HELPER_VERIFY2(chartButton->isEnabled(), "the Chart button stays disabled");
+    ModalHandler chartWindow(ModalHandler::closedAfter([&check](QWidget* window) {
+                                 const Chart chart(window);
+                                 QVERIFY2(chart.complete(), "the modal window is not the chart");
+                                 // Laid out at its maximised size.
+                                 QVERIFY(QTest::qWaitForWindowExposed(chart.form));
+                                 QTRY_VERIFY(chart.view->geometry().bottom() == chart.form->rect().bottom() &&
+                                             chart.view->chart()->size().toSize() == chart.view->size());
+                                 check(chart);
+                             }),
+                             ChartDeadlineMs);
+    QTest::mouseClick(chartButton, Qt::LeftButton);
+    HELPER_VERIFY2(chartWindow.done(), qPrintable(chartWindow.failure()));
+    return true;
 }
 
 void TestChartWindow::windowLayout()
 {
     QVERIFY(goToSampleWith(0, 3) > 0);
-    onChart([](const Chart& chart) {
+    QVERIFY(onChart([](const Chart& chart) {
         QCOMPARE(chart.form->objectName(), QStringLiteral("ChartForm"));
         QVERIFY(chart.form->isModal());
         QVERIFY(chart.form->isMaximized());
@@ -313,7 +407,7 @@ void TestChartWindow::windowLayout()
         // The close button ends the window.
         QTest::mouseClick(chart.button("ToolButton3"), Qt::LeftButton);
         QTRY_VERIFY(!chart.form->isVisible());
-    });
+    }));
 }
 
 void TestChartWindow::barsOfThreeCategories_data()
@@ -338,7 +432,7 @@ void TestChartWindow::barsOfThreeCategories()
     db::DataSet* samples = kind == 0 ? m->dtsSamples1 : m->dtsSamples2;
     const QString mainCaption = m_fixture.form()->windowTitle();
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         QCOMPARE(chart.form->windowTitle(), caption);
         QCOMPARE(chart.view->titleLines(), title);
         QCOMPARE(chart.bars->valueAxis()->titleText(), abundanceAxis);
@@ -383,9 +477,7 @@ void TestChartWindow::barsOfThreeCategories()
         QVERIFY(chart.view->legend()->geometry().top() > plot.bottom());
 
         QTest::mouseClick(chart.button("ToolButton3"), Qt::LeftButton);
-    });
-    if (QTest::currentTestFailed())
-        return;
+    }));
 
     // The main window is as it was; the chart's dataset is closed.
     QCOMPARE(pages->currentIndex(), kind);
@@ -410,7 +502,7 @@ void TestChartWindow::tabsRewriteTitleAndAxis()
     const QStringList abundanceTitle = expectedTitle(kind, sample, QStringLiteral("ABUNDANCE"));
     const QStringList biomassTitle = expectedTitle(kind, sample, QStringLiteral("BIOMASS"));
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         QSignalSpy setUps(chart.form, &TChartForm::chartSetUp);
         for (int round = 0; round < 2; ++round) {
             chart.clickTab(1);
@@ -428,13 +520,13 @@ void TestChartWindow::tabsRewriteTitleAndAxis()
         }
         // One run of the handler per click.
         QCOMPARE(setUps.count(), 4);
-    });
+    }));
 }
 
 void TestChartWindow::keys()
 {
     QVERIFY(goToSampleWith(0, 3) > 0);
-    onChart([](const Chart& chart) {
+    QVERIFY(onChart([](const Chart& chart) {
         QSignalSpy setUps(chart.form, &TChartForm::chartSetUp);
         // The keys that the window takes never reach the control with the focus.
         EventCounter reached(QEvent::KeyPress, [](QEvent* event) {
@@ -470,7 +562,7 @@ void TestChartWindow::keys()
 
         QTest::keyClick(chart.view, Qt::Key_Escape);
         QTRY_VERIFY(!chart.form->isVisible());
-    });
+    }));
 }
 
 void TestChartWindow::missingDepthDropsItsLine_data()
@@ -496,11 +588,11 @@ void TestChartWindow::missingDepthDropsItsLine()
     const QStringList title = expectedTitle(kind, sample, QStringLiteral("ABUNDANCE"));
     QCOMPARE(title.size(), 3);
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         QCOMPARE(chart.view->titleLines(), title);
         chart.clickTab(1);
         QCOMPARE(chart.view->titleLines().size(), 3);
-    });
+    }));
 }
 
 void TestChartWindow::pieStaysAcrossTabs_data()
@@ -516,7 +608,7 @@ void TestChartWindow::pieStaysAcrossTabs()
     const QList<Category> expected = categories(kind, sample);
     const QStringList names{expected[0].name, expected[1].name, expected[2].name};
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         QTest::mouseClick(chart.button("ToolButton4"), Qt::LeftButton);
         for (const int tab : {0, 1}) {
             if (tab == 1)
@@ -551,7 +643,7 @@ void TestChartWindow::pieStaysAcrossTabs()
         QVERIFY(chart.bars->series()->isVisible());
         QVERIFY(!chart.pie->series()->isVisible());
         QCOMPARE(barValue(chart.bars->series()->barSets()[0]), expected[0].sumB);
-    });
+    }));
 }
 
 void TestChartWindow::noDataForChart()
@@ -561,15 +653,18 @@ void TestChartWindow::noDataForChart()
     TMainDataModule* m = m_fixture.module();
     QVERIFY(!m->dtsPlankton->isActive() || m->dtsPlankton->isEmpty());
     const QString layer = m->dtsSamples1->field(QStringLiteral("HORIZON"))->asString();
-    const bool came = whileModal([&] { ShowChart(m->dtsChart1, m->dtsStations, 0, layer); },
-                                 [](QWidget* window) {
-                                     auto* box = qobject_cast<QMessageBox*>(window);
-                                     QVERIFY2(box, "no message box");
-                                     QCOMPARE(box->text(), QStringLiteral("No data for chart."));
-                                     QCOMPARE(box->icon(), QMessageBox::Critical);
-                                     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-                                 });
-    QVERIFY(came);
+    ModalHandler noData(
+        [](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY2(box, "no message box");
+            QCOMPARE(box->text(), QStringLiteral("No data for chart."));
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            box->button(QMessageBox::Ok)->click();
+        },
+        ChartDeadlineMs);
+    ShowChart(m->dtsChart1, m->dtsStations, 0, layer);
+    QVERIFY2(noData.done(), qPrintable(noData.failure()));
     QVERIFY(!m->dtsChart1->isActive());
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TChartForm*>(window));
@@ -580,7 +675,7 @@ void TestChartWindow::previewNeedsAPrinter()
     QVERIFY(goToSampleWith(0, 3) > 0);
     bool printer = false;
     setPrinterQuery([&printer] { return printer; });
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         auto* preview = chart.form->findChild<ui::Action*>(QStringLiteral("aPreview"));
         QVERIFY(preview);
         // The enabled state follows at the next idle moment.
@@ -598,21 +693,21 @@ void TestChartWindow::previewNeedsAPrinter()
         QVERIFY(chart.button("ToolButton2")->isEnabled());
 
         EventCounter paints(QEvent::Paint);
-        const bool previewed =
-            whileModal([&] { QTest::mouseClick(chart.button("ToolButton2"), Qt::LeftButton); },
-                       [&](QWidget* window) {
-                           QVERIFY2(qobject_cast<QPrintPreviewDialog*>(window), "no preview");
-                           QCOMPARE(window->parentWidget(), chart.form);
-                           auto* pages = window->findChild<QPrintPreviewWidget*>();
-                           QVERIFY(pages);
-                           QTRY_VERIFY(pages->pageCount() == 1);
-                           chart.view->viewport()->installEventFilter(&paints);
-                       });
-        QVERIFY(previewed);
+        ModalHandler previewWindow(ModalHandler::closedAfter([&](QWidget* window) {
+                                       QVERIFY2(qobject_cast<QPrintPreviewDialog*>(window), "no preview");
+                                       QCOMPARE(window->parentWidget(), chart.form);
+                                       auto* pages = window->findChild<QPrintPreviewWidget*>();
+                                       QVERIFY(pages);
+                                       QTRY_VERIFY(pages->pageCount() == 1);
+                                       chart.view->viewport()->installEventFilter(&paints);
+                                   }),
+                                   ChartDeadlineMs);
+        QTest::mouseClick(chart.button("ToolButton2"), Qt::LeftButton);
+        QVERIFY2(previewWindow.done(), qPrintable(previewWindow.failure()));
         // The chart is drawn again once the preview has gone.
         QTRY_VERIFY(paints.count > 0);
         chart.view->viewport()->removeEventFilter(&paints);
-    });
+    }));
 }
 
 void TestChartWindow::saveFigure_data()
@@ -636,36 +731,41 @@ void TestChartWindow::saveFigure()
     const QString written = fileName.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".png");
     QSize shown;
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         shown = chart.view->chart()->size().toSize();
-        const ModalCheck chooseFile = [&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            QVERIFY2(dialog, "no file dialog");
-            QCOMPARE(dialog->objectName(), QStringLiteral("SaveFigureDialog"));
-            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(dialog->nameFilters().first(), QStringLiteral("PNG image (*.png)"));
-            // Typed into the name field, as the user does, and saved.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-        };
-        const ModalCheck errorBox = [&](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            QVERIFY2(box, "no error box");
-            QCOMPARE(box->icon(), QMessageBox::Critical);
-            QVERIFY2(box->text().contains(path), qPrintable(box->text()));
-        };
-        const QList<ModalCheck> expected =
-            fails ? QList<ModalCheck>{chooseFile, errorBox} : QList<ModalCheck>{chooseFile};
+        // The error box follows once the file dialog has closed.
+        std::optional<ModalHandler> errorBox;
+        ModalHandler chooseFile(
+            [&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                QVERIFY2(dialog, "no file dialog");
+                QCOMPARE(dialog->objectName(), QStringLiteral("SaveFigureDialog"));
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog->nameFilters().first(), QStringLiteral("PNG image (*.png)"));
+                // Typed into the name field, as the user does, and saved.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(path);
+                if (fails)
+                    errorBox.emplace(ModalHandler::closedAfter([&](QWidget* box) {
+                        auto* message = qobject_cast<QMessageBox*>(box);
+                        QVERIFY2(message, "no error box");
+                        QCOMPARE(message->icon(), QMessageBox::Critical);
+                        QVERIFY2(message->text().contains(path), qPrintable(message->text()));
+                    }));
+                QTest::keyClick(name, Qt::Key_Return);
+            },
+            ChartDeadlineMs);
         // A shortcut acts in the active window.
         chart.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(chart.form));
-        QVERIFY(whileModal([&] { QTest::keyClick(chart.view, Qt::Key_S, Qt::ControlModifier); }, expected));
-    });
-    if (QTest::currentTestFailed())
-        return;
-
+        QTest::keyClick(chart.view, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(chooseFile.done(), qPrintable(chooseFile.failure()));
+        if (fails) {
+            QVERIFY2(errorBox, "the file dialog wasn't answered");
+            QVERIFY2(errorBox->done(), qPrintable(errorBox->failure()));
+        }
+    }));
     if (fails) {
         QVERIFY(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         return;
@@ -708,12 +808,12 @@ void TestChartWindow::openBenthosChartIsReadAgain()
         changed += after[i].sumA - before[i].sumA;
     QCOMPARE(changed, 1000.0);
 
-    onChart([&](const Chart& chart) {
+    QVERIFY(onChart([&](const Chart& chart) {
         const QList<QBarSet*> sets = chart.bars->series()->barSets();
         QCOMPARE(sets.size(), after.size());
         for (int i = 0; i < after.size(); ++i)
             QCOMPARE(barValue(sets[i]), after[i].sumA);
-    });
+    }));
 }
 
 QTEST_MAIN(TestChartWindow)

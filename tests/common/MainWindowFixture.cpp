@@ -32,8 +32,8 @@ MainWindowFixture::~MainWindowFixture()
 bool MainWindowFixture::open(QString* error, const QStringList& arguments)
 {
     // As the application does when it starts.
-    if (!ui::ProgramFonts::registerTahoma()) {
-        *error = QStringLiteral("Tahoma is not installed (fonts-wine)");
+    if (!ui::ProgramFonts::registerTahoma() || !ui::ProgramFonts::registerMsSansSerif()) {
+        *error = QStringLiteral("the program's fonts are not installed (fonts-wine)");
         return false;
     }
     qputenv("VELMAR_DATABASE", m_database->path().toLocal8Bit());

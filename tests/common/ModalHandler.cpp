@@ -17,8 +17,13 @@ constexpr int PollMs = 20;
 } // namespace
 
 ModalHandler::ModalHandler(std::function<void(QWidget*)> action, int deadlineMs)
-    : m_action(std::move(action)), m_deadlineMs(deadlineMs), m_before(QApplication::activeModalWidget())
+    : m_action(std::move(action)), m_deadlineMs(deadlineMs)
 {
+    // A window below the one to answer becomes the active modal window again once a window
+    // before it has closed: a handler set up for the next of several windows must pass it by.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            m_before.append(window);
     m_timer.setInterval(PollMs);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_clock.start();
@@ -77,10 +82,20 @@ std::function<void(QWidget*)> ModalHandler::okOnMessageBox(QString* text)
     };
 }
 
+std::function<void(QWidget*)> ModalHandler::closedAfter(std::function<void(QWidget*)> look)
+{
+    return [look = std::move(look)](QWidget* modal) {
+        QPointer<QWidget> window = modal;
+        look(modal);
+        if (window && window->isVisible())
+            forceClose(window);
+    };
+}
+
 void ModalHandler::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool newWindow = modal && modal != m_before && modal != m_window && modal->isVisible();
+    const bool newWindow = modal && !m_before.contains(modal) && modal != m_window && modal->isVisible();
     switch (m_state) {
     case State::Waiting:
         if (newWindow)

@@ -15,6 +15,7 @@
 // is false. A window opened later from the event loop is waited for with waitDone().
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -43,6 +44,9 @@ public:
     // The action for a message box that is read and answered with OK, such as the error box:
     // its text goes to `text`. A window of another kind fails the check.
     static std::function<void(QWidget*)> okOnMessageBox(QString* text);
+    // An action that only looks at the window: it is closed after `look` whatever its close
+    // rules say, unless `look` closed it already.
+    static std::function<void(QWidget*)> closedAfter(std::function<void(QWidget*)> look);
 
 private:
     enum class State
@@ -62,7 +66,7 @@ private:
     int m_deadlineMs;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    QPointer<QWidget> m_before; // a modal window already up, not the one to answer
+    QList<QPointer<QWidget>> m_before; // windows already up, none of them the one to answer
     QPointer<QWidget> m_window;
     State m_state = State::Waiting;
     QString m_failure;

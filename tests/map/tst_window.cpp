@@ -1,13 +1,16 @@
 // The map window on a copy of the demo database, opened from the main window of either page.
+#include "HelperChecks.h"
 #include "MainDataModule.h"
 #include "MainForm.h"
+#include "MainWindowFixture.h"
 #include "MapGeometry.h"
 #include "MapImages.h"
-#include "map_Fixture.h"
+#include "ModalHandler.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include <QtTest>
 #include <db/DataSet.h>
 #include <db/Field.h>
+#include <optional>
 #include <ui/AnimatedImage.h>
 #include <ui/DBGrid.h>
 #include <ui/DBNavigator.h>
@@ -24,10 +28,17 @@
 #include <ui/SpeedButton.h>
 #include <ui/WaitCursor.h>
 
-using maptest::MainWindowFixture;
-using maptest::Page;
+namespace {
 
-Q_DECLARE_METATYPE(maptest::Page)
+enum Page
+{
+    Zooplankton = 0,
+    Zoobenthos = 1,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Page)
 
 namespace {
 
@@ -118,8 +129,149 @@ void addPageColumn()
 void addPageRows()
 {
     addPageColumn();
-    QTest::newRow("zooplankton") << maptest::Zooplankton;
-    QTest::newRow("zoobenthos") << maptest::Zoobenthos;
+    QTest::newRow("zooplankton") << Zooplankton;
+    QTest::newRow("zoobenthos") << Zoobenthos;
+}
+
+// How long the map window may take to come: it reads the coordinates first.
+constexpr int MapDeadlineMs = 10000;
+// A window beyond those expected is closed whenever it comes.
+constexpr int UnexpectedWindowDeadlineMs = 3600000;
+
+using Look = std::function<void(QWidget*)>;
+
+// The main window's dataset of the current station and the map's dataset of a page.
+db::DataSet* stationsOf(const MainWindowFixture& f, Page page)
+{
+    return page == Zooplankton ? f.module()->dtsStations : f.module()->dtsSamples2;
+}
+
+db::DataSet* coordinatesOf(const MainWindowFixture& f, Page page)
+{
+    return page == Zooplankton ? f.module()->dtsCoordinates1 : f.module()->dtsCoordinates2;
+}
+
+// Runs a waiting event loop, in which idle handlers run, until `condition` holds; false after
+// `milliseconds`.
+bool waitInLoop(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+// Moves the page to the date window of the first visit (or benthos sample) of a station and
+// makes that visit current; false with the reason when the station has none.
+bool moveToStation(MainWindowFixture& f, Page page, int station, const QString& letter, QString* error)
+{
+    const QString visits = page == Zooplankton ? QStringLiteral("STATIONS_P") : QStringLiteral("SAMPLES_BE");
+    const QList<QVariantList> found =
+        f.storedRows(QStringLiteral(R"(SELECT FIRST 1 ID, "DATE" FROM %1 WHERE STATION = ? AND ST_CHAR = ?
+                                       ORDER BY "DATE", ID)")
+                         .arg(visits),
+                     {station, letter});
+    if (found.isEmpty()) {
+        *error = QStringLiteral("station %1%2 has no visit").arg(station).arg(letter);
+        return false;
+    }
+    const QVariant id = found.first().at(0);
+    const QDate date = found.first().at(1).toDate();
+    db::DataSet* windows = page == Zooplankton ? f.module()->dtsSeasons : f.module()->dtsYears;
+    windows->first();
+    while (!(windows->field(QStringLiteral("FROM_DATE"))->value().toDate() <= date &&
+             date <= windows->field(QStringLiteral("TILL_DATE"))->value().toDate())) {
+        if (windows->currentRow() + 1 >= windows->recordCount()) {
+            *error = QStringLiteral("no date window holds %1").arg(date.toString());
+            return false;
+        }
+        windows->next();
+    }
+    db::DataSet* list = stationsOf(f, page);
+    const QVariant from = windows->field(QStringLiteral("FROM_DATE"))->value();
+    // The list follows its master 300 ms after the move.
+    if (!waitInLoop([list, from] {
+            return list->isActive() && list->paramValue(QStringLiteral("FROM_DATE")) == from;
+        })) {
+        *error = QStringLiteral("the station list didn't follow the date window");
+        return false;
+    }
+    if (!list->locate(QStringLiteral("ID"), id)) {
+        *error = QStringLiteral("visit %1 is not listed").arg(id.toInt());
+        return false;
+    }
+    return true;
+}
+
+// Clicks the Map button once it is enabled.
+bool clickMap(MainWindowFixture& f)
+{
+    auto* button = f.find<QToolButton>("tbtnMap");
+    HELPER_VERIFY(button);
+    HELPER_VERIFY2(waitInLoop([button] { return button->isEnabled(); }), "the Map button stays disabled");
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// A modal window by its object name ("MapForm") or else its class name ("QMessageBox").
+QString nameOf(QWidget* modal)
+{
+    return modal->objectName().isEmpty() || qobject_cast<QMessageBox*>(modal)
+               ? QString::fromLatin1(modal->metaObject()->className())
+               : modal->objectName();
+}
+
+// Runs `trigger`, which brings up modal windows one after another, and hands each to the next
+// of `looks`; each window is closed after its look, one beyond the looks at once. `came` gets
+// what came. False after a failed check, or when a window of the looks didn't come in time.
+bool answerModals(const std::function<bool()>& trigger, const QList<Look>& looks, QStringList* came)
+{
+    // The handler of each window is set up once the window before it has been looked at.
+    std::vector<std::optional<ModalHandler>> handlers(looks.size() + 1);
+    std::function<void(int)> expect = [&](int i) {
+        if (i == looks.size()) {
+            handlers[i].emplace(
+                [came](QWidget* modal) {
+                    came->append(nameOf(modal));
+                    ModalHandler::forceClose(modal);
+                },
+                UnexpectedWindowDeadlineMs);
+            return;
+        }
+        handlers[i].emplace(ModalHandler::closedAfter([&, i](QWidget* modal) {
+                                came->append(nameOf(modal));
+                                looks[i](modal);
+                                expect(i + 1);
+                            }),
+                            MapDeadlineMs);
+    };
+    expect(0);
+    if (!trigger())
+        return false;
+    for (int i = 0; i < looks.size(); ++i) {
+        HELPER_VERIFY2(handlers[i], qPrintable(QStringLiteral("window %1 wasn't waited for").arg(i + 1)));
+        HELPER_VERIFY2(handlers[i]->waitDone(), qPrintable(handlers[i]->failure()));
+    }
+    return true;
+}
+
+// Opens the map from the main window's Map button and runs `look` on it; false when another
+// window came or a check failed.
+bool withMap(MainWindowFixture& f, const Look& look)
+{
+    QStringList came;
+    if (!answerModals([&f] { return clickMap(f); }, {look}, &came))
+        return false;
+    HELPER_COMPARE(came, QStringList{QStringLiteral("MapForm")});
+    return true;
 }
 
 // What came when the Map button was pressed: the window's name, the text of a message box and
@@ -131,41 +283,37 @@ struct ErrorBox
     bool waitCursor = false;
 };
 
-ErrorBox errorBoxInsteadOfMap(MainWindowFixture& f)
+bool errorBoxInsteadOfMap(MainWindowFixture& f, ErrorBox* box)
 {
-    ErrorBox box;
-    box.came = maptest::driveModal([&] { f.clickMap(); },
-                                   [&](QWidget* window) {
-                                       if (auto* message = qobject_cast<QMessageBox*>(window))
-                                           box.text = message->text();
-                                       box.waitCursor = QGuiApplication::overrideCursor() != nullptr;
-                                   });
-    return box;
+    QStringList came;
+    const bool answered = answerModals([&f] { return clickMap(f); }, {[box](QWidget* window) {
+                                           if (auto* message = qobject_cast<QMessageBox*>(window))
+                                               box->text = message->text();
+                                           box->waitCursor = QGuiApplication::overrideCursor() != nullptr;
+                                       }},
+                                       &came);
+    box->came = came.join(QLatin1Char(','));
+    return answered;
+}
+
+// Opens the main window, as started without the edit switch, on a copy of the demo database, on
+// `page`; `prepare` may change the database first.
+bool openMainWindow(MainWindowFixture& f, Page page,
+                    const std::function<void(const MainWindowFixture&)>& prepare)
+{
+    if (prepare)
+        prepare(f);
+    QString error;
+    HELPER_VERIFY2(f.open(&error, {QStringLiteral("velmar")}), qPrintable(error));
+    if (page != Zooplankton)
+        HELPER_VERIFY(f.showPage(page));
+    return true;
 }
 
 } // namespace
 
-// Opens the map from the main window's Map button and runs the checks (a function of the map
-// window) on it; the test stops when the map didn't come or a check failed.
-#define WITH_MAP(fixture, ...)                                                                               \
-    do {                                                                                                     \
-        const QString came = maptest::driveModal([&] { (fixture).clickMap(); }, __VA_ARGS__);                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-        QCOMPARE(came, QStringLiteral("MapForm"));                                                           \
-    } while (false)
-
-// Opens the main window on a copy of the demo database, on `page`; `prepare` may change the
-// database first.
-#define OPEN_MAIN_WINDOW(fixture, page, prepare)                                                             \
-    do {                                                                                                     \
-        QString error;                                                                                       \
-        QVERIFY2((fixture).open(&error, prepare), qPrintable(error));                                        \
-        if ((page) != maptest::Zooplankton)                                                                  \
-            (fixture).showPage(page);                                                                        \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
+#define WITH_MAP(fixture, ...) QVERIFY(withMap(fixture, __VA_ARGS__))
+#define OPEN_MAIN_WINDOW(fixture, page, prepare) QVERIFY(openMainWindow(fixture, page, prepare))
 
 class TestMapWindow : public QObject
 {
@@ -203,7 +351,7 @@ private:
 void TestMapWindow::layout()
 {
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, {});
+    OPEN_MAIN_WINDOW(f, Zooplankton, {});
     WITH_MAP(f, [](QWidget* map) {
         QCOMPARE(map->windowTitle(), QStringLiteral("Location of stations"));
         QCOMPARE(map->size(), QSize(532, 685));
@@ -262,8 +410,8 @@ void TestMapWindow::opensOnTheCurrentStation_data()
     addPageColumn();
     QTest::addColumn<int>("station");
     QTest::addColumn<QString>("letter");
-    for (const Page page : {maptest::Zooplankton, maptest::Zoobenthos}) {
-        const char* name = page == maptest::Zooplankton ? "zooplankton" : "zoobenthos";
+    for (const Page page : {Zooplankton, Zoobenthos}) {
+        const char* name = page == Zooplankton ? "zooplankton" : "zoobenthos";
         QTest::addRow("%s 12a", name) << page << 12 << QStringLiteral("a");
         // Found among the rows without a letter, never a lettered one.
         QTest::addRow("%s 12", name) << page << 12 << QString();
@@ -279,12 +427,12 @@ void TestMapWindow::opensOnTheCurrentStation()
     MainWindowFixture f;
     OPEN_MAIN_WINDOW(f, page, {});
     QString error;
-    QVERIFY2(f.moveToStation(page, station, letter, &error), qPrintable(error));
-    const QVariant visit = f.stations(page)->field(QStringLiteral("ID"))->value();
+    QVERIFY2(moveToStation(f, page, station, letter, &error), qPrintable(error));
+    const QVariant visit = stationsOf(f, page)->field(QStringLiteral("ID"))->value();
 
     WITH_MAP(f, [&](QWidget* map) {
         db::DataSet* coordinates = mapDataSet(map);
-        QCOMPARE(coordinates, f.coordinates(page));
+        QCOMPARE(coordinates, coordinatesOf(f, page));
         const Entry current = currentEntry(coordinates);
         QCOMPARE(current.name(), QString::number(station) + letter);
         QCOMPARE(child<ui::DBText>(map, "dbtStation")->text(), current.name());
@@ -295,10 +443,10 @@ void TestMapWindow::opensOnTheCurrentStation()
         // The station was visited in this window: "Go to station" is enabled at idle.
         QVERIFY(!current.id.isNull());
         auto* go = child<QWidget>(map, "SpeedButton2");
-        QVERIFY(maptest::waitInLoop([go] { return go->isEnabled(); }));
+        QVERIFY(waitInLoop([go] { return go->isEnabled(); }));
     });
-    QVERIFY(!f.coordinates(page)->isActive());
-    QCOMPARE(f.stations(page)->field(QStringLiteral("ID"))->value(), visit);
+    QVERIFY(!coordinatesOf(f, page)->isActive());
+    QCOMPARE(stationsOf(f, page)->field(QStringLiteral("ID"))->value(), visit);
 }
 
 void TestMapWindow::stationWithoutCoordinates_data()
@@ -313,26 +461,23 @@ void TestMapWindow::stationWithoutCoordinates()
     OPEN_MAIN_WINDOW(f, page, {});
     // A visit of station 999, which the coordinates table doesn't know.
     TMainDataModule* m = f.module();
-    const QVariant from = (page == maptest::Zooplankton ? m->dtsSeasons : m->dtsYears)
-                              ->field(QStringLiteral("FROM_DATE"))
-                              ->value();
-    const QString table =
-        page == maptest::Zooplankton ? QStringLiteral("STATIONS_P") : QStringLiteral("SAMPLES_BE");
-    maptest::execute(
-        f.params(),
-        QStringLiteral(R"(INSERT INTO %1 (STATION, ST_CHAR, "DATE", DEPTH) VALUES (999, '', ?, 5))")
-            .arg(table),
-        {from});
-    db::DataSet* stations = f.stations(page);
+    const QVariant from =
+        (page == Zooplankton ? m->dtsSeasons : m->dtsYears)->field(QStringLiteral("FROM_DATE"))->value();
+    const QString table = page == Zooplankton ? QStringLiteral("STATIONS_P") : QStringLiteral("SAMPLES_BE");
+    f.execute(QStringLiteral(R"(INSERT INTO %1 (STATION, ST_CHAR, "DATE", DEPTH) VALUES (999, '', ?, 5))")
+                  .arg(table),
+              {from});
+    db::DataSet* stations = stationsOf(f, page);
     stations->fullRefresh();
     QVERIFY(stations->locate(QStringLiteral("STATION"), 999));
 
-    const ErrorBox box = errorBoxInsteadOfMap(f);
+    ErrorBox box;
+    QVERIFY(errorBoxInsteadOfMap(f, &box));
     QCOMPARE(box.came, QStringLiteral("QMessageBox"));
     QCOMPARE(box.text, QStringLiteral("Station 999 coordinates are unknown."));
     QVERIFY2(!box.waitCursor, "the box came with the wait cursor");
     QVERIFY(!mapWindowExists());
-    db::DataSet* coordinates = f.coordinates(page);
+    db::DataSet* coordinates = coordinatesOf(f, page);
     QVERIFY(!coordinates->isActive());
     QVERIFY(!coordinates->controlsDisabled());
     QCOMPARE(ui::WaitCursor::depth(), 0);
@@ -344,30 +489,28 @@ void TestMapWindow::rowsThatCantBePlacedAreLeftOff()
     // A file made elsewhere may lack a degree or a minute, which our schema refuses.
     const QStringList columns{QStringLiteral("LAT_DEG"), QStringLiteral("LAT_MIN"), QStringLiteral("LON_DEG"),
                               QStringLiteral("LON_MIN")};
-    const auto allowEmptyNumbers = [&](const fb::ConnectionParams& params) {
+    const auto allowEmptyNumbers = [&](const MainWindowFixture& prepared) {
         for (const QString& column : columns)
-            maptest::execute(params,
-                             QStringLiteral("ALTER TABLE COORDINATES ALTER %1 DROP NOT NULL").arg(column));
+            prepared.execute(QStringLiteral("ALTER TABLE COORDINATES ALTER %1 DROP NOT NULL").arg(column));
     };
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, allowEmptyNumbers);
+    OPEN_MAIN_WINDOW(f, Zooplankton, allowEmptyNumbers);
     // The current station loses its latitude's degrees, three others one of the other numbers.
     db::DataSet* stations = f.module()->dtsStations;
     const int current = stations->field(QStringLiteral("STATION"))->value().toInt();
     const QString currentLetter = stations->field(QStringLiteral("ST_CHAR"))->value().toString();
     QList<QVariantList> broken{{current, currentLetter}};
-    broken += maptest::rows(f.params(),
-                            QStringLiteral("SELECT FIRST 3 STATION, ST_CHAR FROM COORDINATES WHERE "
-                                           "STATION <> ? ORDER BY STATION DESC, ST_CHAR"),
-                            {current});
+    broken += f.storedRows(QStringLiteral("SELECT FIRST 3 STATION, ST_CHAR FROM COORDINATES WHERE "
+                                          "STATION <> ? ORDER BY STATION DESC, ST_CHAR"),
+                           {current});
     QCOMPARE(broken.size(), 4);
     for (int i = 0; i < 4; ++i)
-        maptest::execute(f.params(),
-                         QStringLiteral("UPDATE COORDINATES SET %1 = NULL WHERE STATION = ? AND ST_CHAR = ?")
-                             .arg(columns[i]),
-                         broken[i]);
+        f.execute(QStringLiteral("UPDATE COORDINATES SET %1 = NULL WHERE STATION = ? AND ST_CHAR = ?")
+                      .arg(columns[i]),
+                  broken[i]);
 
-    const ErrorBox box = errorBoxInsteadOfMap(f);
+    ErrorBox box;
+    QVERIFY(errorBoxInsteadOfMap(f, &box));
     QCOMPARE(box.came, QStringLiteral("QMessageBox"));
     QCOMPARE(box.text,
              QStringLiteral("Station %1%2 coordinates are unknown.").arg(current).arg(currentLetter));
@@ -422,7 +565,7 @@ void TestMapWindow::clickSelectsWithinTwoPixels()
 void TestMapWindow::stationVisitedTwice()
 {
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, {});
+    OPEN_MAIN_WINDOW(f, Zooplankton, {});
     db::DataSet* season = f.module()->dtsSeasons;
     const QVariant from = season->field(QStringLiteral("FROM_DATE"))->value();
     const QVariant till = season->field(QStringLiteral("TILL_DATE"))->value();
@@ -430,13 +573,12 @@ void TestMapWindow::stationVisitedTwice()
     const int current = stations->field(QStringLiteral("STATION"))->value().toInt();
     // A second visit of another station on the season's last day, after the first.
     const QList<QVariantList> first =
-        maptest::rows(f.params(), QStringLiteral(R"(SELECT FIRST 1 ID, STATION, ST_CHAR FROM STATIONS_P
+        f.storedRows(QStringLiteral(R"(SELECT FIRST 1 ID, STATION, ST_CHAR FROM STATIONS_P
                                       WHERE "DATE" >= ? AND "DATE" < ? AND STATION <> ? ORDER BY ID DESC)"),
-                      {from, till, current});
+                     {from, till, current});
     QCOMPARE(first.size(), 1);
     const QVariant firstVisit = first.first().at(0);
-    maptest::execute(
-        f.params(),
+    f.execute(
         QStringLiteral(R"(INSERT INTO STATIONS_P (STATION, ST_CHAR, "DATE", DEPTH) VALUES (?, ?, ?, 7.5))"),
         {first.first().at(1), first.first().at(2), till});
     const QString name = first.first().at(1).toString() + first.first().at(2).toString().trimmed();
@@ -455,7 +597,7 @@ void TestMapWindow::stationVisitedTwice()
         QTest::mouseClick(child<QWidget>(map, "pbMap"), Qt::LeftButton, {}, visits.at(0).pixel);
         QCOMPARE(coordinates->field(QStringLiteral("ID"))->value(), firstVisit);
         auto* go = child<QToolButton>(map, "SpeedButton2");
-        QVERIFY(maptest::waitInLoop([go] { return go->isEnabled(); }));
+        QVERIFY(waitInLoop([go] { return go->isEnabled(); }));
         QTest::mouseClick(go, Qt::LeftButton);
     });
     QCOMPARE(stations->field(QStringLiteral("ID"))->value(), firstVisit);
@@ -464,15 +606,14 @@ void TestMapWindow::stationVisitedTwice()
 void TestMapWindow::stationEastOfThePicture()
 {
     // 62°18' E falls on column 470: the dot lies beyond the paint box's last column, 465.
-    const auto addStation = [](const fb::ConnectionParams& params) {
-        maptest::execute(
-            params,
+    const auto addStation = [](const MainWindowFixture& prepared) {
+        prepared.execute(
             QStringLiteral("INSERT INTO COORDINATES (STATION, LAT_DEG, LAT_MIN, LON_DEG, LON_MIN, "
                            "LATITUDE, LONGITUDE) VALUES (150, 45, 0, 62, 18, ?, ?)"),
             {QStringLiteral("45°00' N"), QStringLiteral("62°18' E")});
     };
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, addStation);
+    OPEN_MAIN_WINDOW(f, Zooplankton, addStation);
     WITH_MAP(f, [this](QWidget* map) {
         db::DataSet* coordinates = mapDataSet(map);
         const QList<Entry> all = entries(coordinates);
@@ -485,7 +626,7 @@ void TestMapWindow::stationEastOfThePicture()
         const QModelIndex cell = grid->model()->index(east->row, 0);
         grid->scrollTo(cell);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-        QVERIFY(maptest::waitInLoop([&] { return coordinates->currentRow() == east->row; }));
+        QVERIFY(waitInLoop([&] { return coordinates->currentRow() == east->row; }));
         QCOMPARE(child<ui::DBText>(map, "dbtStation")->text(), QStringLiteral("150"));
         QCOMPARE(child<ui::DBText>(map, "dbtLongitude")->text(), QStringLiteral("62°18' E"));
         const QWidget* pbMap = child<QWidget>(map, "pbMap");
@@ -499,16 +640,12 @@ void TestMapWindow::rightClickShowsHint_data()
     addPageColumn();
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("zooplankton") << maptest::Zooplankton << Qt::KeyboardModifiers() << true;
-    QTest::newRow("zooplankton, Ctrl")
-        << maptest::Zooplankton << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("zooplankton, Shift")
-        << maptest::Zooplankton << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
-    QTest::newRow("zooplankton, Alt")
-        << maptest::Zooplankton << Qt::KeyboardModifiers(Qt::AltModifier) << false;
-    QTest::newRow("zoobenthos") << maptest::Zoobenthos << Qt::KeyboardModifiers() << true;
-    QTest::newRow("zoobenthos, Ctrl")
-        << maptest::Zoobenthos << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("zooplankton") << Zooplankton << Qt::KeyboardModifiers() << true;
+    QTest::newRow("zooplankton, Ctrl") << Zooplankton << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("zooplankton, Shift") << Zooplankton << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("zooplankton, Alt") << Zooplankton << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+    QTest::newRow("zoobenthos") << Zoobenthos << Qt::KeyboardModifiers() << true;
+    QTest::newRow("zoobenthos, Ctrl") << Zoobenthos << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
 }
 
 void TestMapWindow::rightClickShowsHint()
@@ -549,7 +686,7 @@ void TestMapWindow::rightClickShowsHint()
 void TestMapWindow::rightClickOnTheMarker()
 {
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, {});
+    OPEN_MAIN_WINDOW(f, Zooplankton, {});
     WITH_MAP(f, [](QWidget* map) {
         db::DataSet* coordinates = mapDataSet(map);
         auto* image2 = child<QWidget>(map, "Image2");
@@ -603,7 +740,7 @@ void TestMapWindow::gridColoursAndGoToStation()
             const Entry target = otherStation(coordinates, visited);
             QTest::mouseClick(pbMap, Qt::LeftButton, {}, target.pixel);
             QCOMPARE(coordinates->currentRow(), target.row);
-            QVERIFY2(maptest::waitInLoop([go, visited] { return go->isEnabled() == visited; }),
+            QVERIFY2(waitInLoop([go, visited] { return go->isEnabled() == visited; }),
                      visited ? "Go to station stays disabled" : "Go to station stays enabled");
             if (!visited)
                 QCOMPARE(child<ui::DBText>(map, "dbtDept")->text(), QStringLiteral("? m"));
@@ -616,8 +753,8 @@ void TestMapWindow::closing_data()
     addPageColumn();
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("moves");
-    for (const Page page : {maptest::Zooplankton, maptest::Zoobenthos}) {
-        const char* name = page == maptest::Zooplankton ? "zooplankton" : "zoobenthos";
+    for (const Page page : {Zooplankton, Zoobenthos}) {
+        const char* name = page == Zooplankton ? "zooplankton" : "zoobenthos";
         QTest::addRow("%s, Go to station", name) << page << "go" << true;
         QTest::addRow("%s, Escape", name) << page << "escape" << false;
         QTest::addRow("%s, Close", name) << page << "close" << false;
@@ -632,7 +769,7 @@ void TestMapWindow::closing()
     QFETCH(bool, moves);
     MainWindowFixture f;
     OPEN_MAIN_WINDOW(f, page, {});
-    db::DataSet* stations = f.stations(page);
+    db::DataSet* stations = stationsOf(f, page);
     const QVariant before = stations->field(QStringLiteral("ID"))->value();
     QVariant chosen;
     WITH_MAP(f, [&](QWidget* map) {
@@ -643,7 +780,7 @@ void TestMapWindow::closing()
         QTest::mouseClick(child<QWidget>(map, "pbMap"), Qt::LeftButton, {}, target.pixel);
         QCOMPARE(coordinates->currentRow(), target.row);
         auto* go = child<QToolButton>(map, "SpeedButton2");
-        QVERIFY(maptest::waitInLoop([go] { return go->isEnabled(); }));
+        QVERIFY(waitInLoop([go] { return go->isEnabled(); }));
         if (how == QLatin1String("go"))
             QTest::mouseClick(go, Qt::LeftButton);
         else if (how == QLatin1String("escape"))
@@ -656,7 +793,7 @@ void TestMapWindow::closing()
     });
     QVERIFY(chosen != before);
     QCOMPARE(stations->field(QStringLiteral("ID"))->value(), moves ? chosen : before);
-    QVERIFY(!f.coordinates(page)->isActive());
+    QVERIFY(!coordinatesOf(f, page)->isActive());
     QVERIFY(!mapWindowExists());
     QCOMPARE(ui::WaitCursor::depth(), 0);
 }
@@ -713,11 +850,11 @@ void TestMapWindow::renderedDots()
     QSet<QString> redAfter;
     WITH_MAP(f, [&](QWidget* map) { redBefore = checkDots(map); });
     // The next season or year: its stations are red, those of the first one yellow again.
-    db::DataSet* windows = page == maptest::Zooplankton ? f.module()->dtsSeasons : f.module()->dtsYears;
+    db::DataSet* windows = page == Zooplankton ? f.module()->dtsSeasons : f.module()->dtsYears;
     windows->next();
     const QVariant from = windows->field(QStringLiteral("FROM_DATE"))->value();
-    db::DataSet* stations = f.stations(page);
-    QVERIFY(maptest::waitInLoop([stations, from] {
+    db::DataSet* stations = stationsOf(f, page);
+    QVERIFY(waitInLoop([stations, from] {
         return stations->isActive() && stations->paramValue(QStringLiteral("FROM_DATE")) == from;
     }));
     WITH_MAP(f, [&](QWidget* map) { redAfter = checkDots(map); });
@@ -744,27 +881,37 @@ void TestMapWindow::figure()
     const QString path = folder.filePath(file);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     MainWindowFixture f;
-    OPEN_MAIN_WINDOW(f, maptest::Zooplankton, {});
+    OPEN_MAIN_WINDOW(f, Zooplankton, {});
     int stations = 0;
     QImage shown;
     WITH_MAP(f, [&](QWidget* map) {
         stations = mapDataSet(map)->recordCount();
         shown = child<QWidget>(map, "pbMap")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QString error;
-        const QStringList came = maptest::driveModals(
-            [map] { QTest::keyClick(child<QWidget>(map, "DBGrid1"), Qt::Key_S, Qt::ControlModifier); },
-            {[&](QWidget* dialog) {
-                 auto* files = qobject_cast<QFileDialog*>(dialog);
-                 QVERIFY(files);
-                 files->selectFile(path);
-                 static_cast<QDialog*>(files)->accept();
-                 if (!written)
-                     QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
-             },
-             [&](QWidget* box) {
-                 if (auto* message = qobject_cast<QMessageBox*>(box))
-                     error = message->text();
-             }});
+        const Look chooseFile = [&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            // Typed into the name field, as the user does: the dialog is answered once it is active,
+            // and selectFile() leaves a field that has the focus alone.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            static_cast<QDialog*>(files)->accept();
+            if (!written)
+                QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
+        };
+        const Look readError = [&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                error = message->text();
+        };
+        QStringList came;
+        const bool answered = answerModals(
+            [map] {
+                QTest::keyClick(child<QWidget>(map, "DBGrid1"), Qt::Key_S, Qt::ControlModifier);
+                return true;
+            },
+            written ? QList<Look>{chooseFile} : QList<Look>{chooseFile, readError}, &came);
+        QVERIFY(answered);
         const QStringList expected =
             written ? QStringList{QStringLiteral("dlgSaveFigure")}
                     : QStringList{QStringLiteral("dlgSaveFigure"), QStringLiteral("QMessageBox")};
