@@ -50,7 +50,7 @@ void TestVisitLeavesSeason::init()
 void TestVisitLeavesSeason::cleanup()
 {
     m = nullptr;
-    m_fixture->reset();
+    m_fixture.reset();
 }
 
 void TestVisitLeavesSeason::treeFollowsTheVisitThatBecameCurrent()
