@@ -481,15 +481,18 @@ void TestZooplanktonChain::failedInsertKeepsTheNewRow()
 {
     QVERIFY(goToVisit(12));
     QVERIFY(m->dtsSamples1->insert());
-    m->dtsSamples1->field("DEPTH_0")->setText("10000"); // beyond what a depth may be
+    m->dtsSamples1->field("DEPTH_0")->setText("10");
     m->dtsSamples1->field("COMMENTS")->setValue("kept");
+    // A sub-layer of another visit's sample, which only the database refuses.
+    m->dtsSamples1->field("PARENT")->setValue(1101);
     QVERIFY_THROWS_EXCEPTION(fb::Error, m->dtsSamples1->post());
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Insert);
-    QCOMPARE(valueAt(m->dtsSamples1, "DEPTH_0").toDouble(), 10000.0);
+    QCOMPARE(valueAt(m->dtsSamples1, "DEPTH_0").toDouble(), 10.0);
+    QCOMPARE(valueAt(m->dtsSamples1, "PARENT").toInt(), 1101);
     QCOMPARE(valueAt(m->dtsSamples1, "COMMENTS").toString(), QString("kept"));
     QCOMPARE(m_fixture->scalar("SELECT COUNT(*) FROM SAMPLES_PL WHERE STATION = 12").toInt(), 0);
 
-    m->dtsSamples1->field("DEPTH_0")->setText("10");
+    m->dtsSamples1->field("PARENT")->clear();
     QVERIFY(m->dtsSamples1->post());
     QCOMPARE(m_fixture->scalar("SELECT COUNT(*) FROM SAMPLES_PL WHERE STATION = 12").toInt(), 1);
     QCOMPARE(m->dtsSamples1->field("HORIZON")->displayText(), QString("10 - ? m"));

@@ -330,6 +330,14 @@ void TestZooTree::leavingTheBoxDiscardsSelectingANodeSaves()
 
 void TestZooTree::refusedSaveShowsTheErrorAndKeepsTheChange()
 {
+    // A rule that only the database holds, so that the edit takes the value and the save is
+    // refused.
+    m_fixture->close();
+    m_fixture->execute(
+        QStringLiteral("ALTER TABLE SAMPLES_PL ADD CONSTRAINT CHK_TEST_SHALLOW CHECK (DEPTH_0 < 1000)"));
+    QString error;
+    QVERIFY2(m_fixture->open(&error), qPrintable(error));
+    m = m_fixture->module();
     QVERIFY(m_fixture->setEditMode(true));
     auto* from = m_fixture->find<ui::DBEdit>("edtFrom");
     const QVariant sample = m->dtsSamples1->field(QStringLiteral("ID"))->value();
@@ -338,16 +346,16 @@ void TestZooTree::refusedSaveShowsTheErrorAndKeepsTheChange()
     QVERIFY(clickInto(from));
     QTRY_VERIFY(from->hasFocus());
     from->selectAll();
-    QTest::keyClicks(from, QStringLiteral("10000")); // deeper than a depth may be
+    QTest::keyClicks(from, QStringLiteral("2000"));
 
     // The error box takes the focus for a while: no leave of the box, the change stays.
     QString message;
     ModalHandler errorBox(ModalHandler::okOnMessageBox(&message));
     QVERIFY(clickButton(m_fixture->find<ui::DBNavigator>("dbnSamples1"), ui::DBNavigator::Post));
     QVERIFY2(errorBox.waitDone(), qPrintable(errorBox.failure()));
-    QVERIFY2(message.contains(QStringLiteral("DEPTH_0")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("CHK_TEST_SHALLOW")), qPrintable(message));
     QCOMPARE(m->dtsSamples1->state(), db::DataSetState::Edit);
-    QCOMPARE(m->dtsSamples1->field(QStringLiteral("DEPTH_0"))->asFloat(), 10000.0);
+    QCOMPARE(m->dtsSamples1->field(QStringLiteral("DEPTH_0"))->asFloat(), 2000.0);
     QCOMPARE(m_fixture->stored(sql, {sample}), before);
 }
 
