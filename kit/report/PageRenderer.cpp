@@ -96,7 +96,7 @@ private:
             m_painter.drawLine(box.bottomLeft(), box.bottomRight());
     }
 
-    void useFont(const FontSpec& font)
+    void useFont(const TemplateFont& font)
     {
         if (m_font && *m_font == font)
             return;
@@ -116,7 +116,7 @@ private:
     const Mapper& m_map;
     double m_pointScale;
     QPen m_thinPen{Qt::black};
-    std::optional<FontSpec> m_font;
+    std::optional<TemplateFont> m_font;
     std::optional<QPen> m_pen;
 };
 

@@ -25,7 +25,7 @@ struct TextLine
 struct PreparedText
 {
     QRectF box;
-    FontSpec font;
+    TemplateFont font;
     std::vector<TextLine> lines;
     QColor fill; // invalid: none
     FrameEdges frame;

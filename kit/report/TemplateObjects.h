@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FontSpec.h"
+#include "TemplateFont.h"
 #include "TextExpression.h"
 #include "ValueFormat.h"
 
@@ -31,7 +31,7 @@ struct TextObject
     // A bound object shows this field of the link's current row instead of its text.
     QString boundLink;
     QString boundField;
-    FontSpec font;
+    TemplateFont font;
     Qt::Alignment horizontal = Qt::AlignLeft;
     Qt::Alignment vertical = Qt::AlignTop;
     bool wordWrap = true;

@@ -451,7 +451,7 @@ private:
         return text;
     }
 
-    void readStyle(const QXmlStreamAttributes& a, FontSpec& font) const
+    void readStyle(const QXmlStreamAttributes& a, TemplateFont& font) const
     {
         if (!a.hasAttribute(QLatin1String("style")))
             return;

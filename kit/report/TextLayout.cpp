@@ -72,7 +72,8 @@ QStringList TextLayout::lines(const TextObject& object, const QString& text, dou
     return result;
 }
 
-void TextLayout::wrapParagraph(const FontSpec& font, const QString& paragraph, double width, QStringList& out)
+void TextLayout::wrapParagraph(const TemplateFont& font, const QString& paragraph, double width,
+                               QStringList& out)
 {
     if (m_measure.width(font, paragraph) <= width) {
         out.append(paragraph);
@@ -104,7 +105,7 @@ void TextLayout::wrapParagraph(const FontSpec& font, const QString& paragraph, d
 
 // A word wider than the box is broken between characters, as much on each line as fits (at
 // least one character, so that a very narrow box still makes progress).
-void TextLayout::breakWord(const FontSpec& font, const QString& word, double width, QStringList& out)
+void TextLayout::breakWord(const TemplateFont& font, const QString& word, double width, QStringList& out)
 {
     QString rest = word;
     while (!rest.isEmpty()) {

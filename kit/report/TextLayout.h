@@ -22,8 +22,8 @@ public:
 
 private:
     QStringList lines(const TextObject& object, const QString& text, double width);
-    void wrapParagraph(const FontSpec& font, const QString& paragraph, double width, QStringList& out);
-    void breakWord(const FontSpec& font, const QString& word, double width, QStringList& out);
+    void wrapParagraph(const TemplateFont& font, const QString& paragraph, double width, QStringList& out);
+    void breakWord(const TemplateFont& font, const QString& word, double width, QStringList& out);
 
     TextMeasure& m_measure;
 };

@@ -22,7 +22,7 @@ TextMeasure::TextMeasure() : m_reference(1, 1, QImage::Format_RGB32)
     m_reference.setDotsPerMeterY(dotsPerMeter);
 }
 
-TextMeasure::Entry& TextMeasure::entry(const FontSpec& font)
+TextMeasure::Entry& TextMeasure::entry(const TemplateFont& font)
 {
     auto found = m_fonts.find(font);
     if (found != m_fonts.end())
@@ -35,12 +35,12 @@ TextMeasure::Entry& TextMeasure::entry(const FontSpec& font)
     return **m_fonts.insert(font, created);
 }
 
-const TextMeasure::Metrics& TextMeasure::metrics(const FontSpec& font)
+const TextMeasure::Metrics& TextMeasure::metrics(const TemplateFont& font)
 {
     return entry(font).mm;
 }
 
-double TextMeasure::width(const FontSpec& font, const QString& text)
+double TextMeasure::width(const TemplateFont& font, const QString& text)
 {
     Entry& e = entry(font);
     const auto found = e.widths.constFind(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FontSpec.h"
+#include "TemplateFont.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -27,8 +27,8 @@ public:
 
     TextMeasure();
 
-    const Metrics& metrics(const FontSpec& font);
-    double width(const FontSpec& font, const QString& text);
+    const Metrics& metrics(const TemplateFont& font);
+    double width(const TemplateFont& font, const QString& text);
 
 private:
     struct Entry
@@ -37,10 +37,10 @@ private:
         Metrics mm;
         QHash<QString, double> widths;
     };
-    Entry& entry(const FontSpec& font);
+    Entry& entry(const TemplateFont& font);
 
     QImage m_reference;
-    QHash<FontSpec, std::shared_ptr<Entry>> m_fonts;
+    QHash<TemplateFont, std::shared_ptr<Entry>> m_fonts;
 };
 
 } // namespace report

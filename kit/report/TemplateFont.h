@@ -7,7 +7,7 @@
 namespace report {
 
 // A font as a template names it: family, size in points, style and colour.
-struct FontSpec
+struct TemplateFont
 {
     QString family = QStringLiteral("Arial");
     double pointSize = 10;
@@ -21,10 +21,10 @@ struct FontSpec
     QFont toQFont() const;
     QFont toQFont(double pointSize) const;
 
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const TemplateFont&, const TemplateFont&) = default;
 };
 
-size_t qHash(const FontSpec& font, size_t seed = 0);
+size_t qHash(const TemplateFont& font, size_t seed = 0);
 
 // The family drawn for `family`: its metric twin from fonts-liberation when there is one and it
 // is installed (Arial is drawn as Liberation Sans), else the family itself.

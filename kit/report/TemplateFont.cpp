@@ -1,4 +1,4 @@
-#include "FontSpec.h"
+#include "TemplateFont.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -46,12 +46,12 @@ QString drawnFamily(const QString& family)
     return drawn;
 }
 
-QFont FontSpec::toQFont() const
+QFont TemplateFont::toQFont() const
 {
     return toQFont(pointSize);
 }
 
-QFont FontSpec::toQFont(double size) const
+QFont TemplateFont::toQFont(double size) const
 {
     QFont font;
     font.setFamilies({drawnFamily(family)});
@@ -62,7 +62,7 @@ QFont FontSpec::toQFont(double size) const
     return font;
 }
 
-size_t qHash(const FontSpec& font, size_t seed)
+size_t qHash(const TemplateFont& font, size_t seed)
 {
     return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic, font.colour.rgba());
 }
