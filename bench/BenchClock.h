@@ -21,6 +21,14 @@ public:
     double cpuElapsedMs() const { return cpuMs() - m_cpu; }
     double childrenCpuElapsedMs() const { return childrenCpuMs() - m_children; }
 
+    // The calling thread's CPU time alone, for work that the main thread does.
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+
 private:
     static double cpuMs()
     {

@@ -165,4 +165,3 @@ ChainResult measureEngineChain(BenchConnection& connection, int moves)
     measureChain(test, 20); // warm-up
     return measureChain(test, moves);
 }
-

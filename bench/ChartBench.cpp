@@ -1,5 +1,6 @@
 #include "ChartBench.h"
 
+#include "BenchMedian.h"
 #include "ChartForm.h"
 #include "ChartTexts.h"
 #include "MainDataModule.h"
@@ -61,12 +62,6 @@ private:
     QElapsedTimer m_clock;
     double m_ms = -1;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 double heapKb()
 {
@@ -156,9 +151,9 @@ ChartBenchResult measureChart(const QString& databaseFile, int openings)
     result.categories = module.dtsChart1->recordCount();
     module.dtsChart1->close();
     result.openings = openings;
-    result.medianMs = median(chart);
+    result.medianMs = benchMedian(chart);
     result.worstMs = *std::max_element(chart.begin(), chart.end());
-    result.floorMedianMs = median(floor);
+    result.floorMedianMs = benchMedian(floor);
     MainDataModule = nullptr;
     return result;
 }

@@ -1,28 +1,20 @@
 #include "ExchangeBench.h"
 
+#include "BenchClock.h"
+
 #include <DatabaseBuilder.h>
 #include <DwcaExporter.h>
 #include <FieldSheet.h>
 #include <PlanktonImporter.h>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <fb/Attachment.h>
 #include <fb/Statement.h>
 #include <fb/Transaction.h>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Layers 0-10 and 10-20 of one visit per station and day, every top-level taxon in each.
 QByteArray fieldSheet(const fb::ConnectionParams& params, int rows)
@@ -74,12 +66,10 @@ ExchangeRate measureDwcaExport(const QString& database, const QString& workDir)
     fb::ConnectionParams params;
     params.database = database;
     fb::Attachment db = fb::Attachment::attach(params);
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = cpuSeconds();
+    const BenchClock clock;
     const exchange::DwcaSummary summary =
         exchange::DwcaExporter(db, {}).write(workDir + QStringLiteral("/bench.zip"));
-    const ExchangeRate rate{summary.rows(), timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
+    const ExchangeRate rate{summary.rows(), clock.wallMs() / 1e3, clock.cpuElapsedMs() / 1e3};
     db.detach();
     return rate;
 }
@@ -98,14 +88,12 @@ ExchangeRate measureFieldSheetImport(int rows, const QString& workDir)
 
     params.pageBuffers = exchange::PlanktonImporter::pageBuffers;
     fb::Attachment db = fb::Attachment::attach(params);
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = cpuSeconds();
+    const BenchClock clock;
     const QList<exchange::FieldSheet::Row> sheetRows =
         exchange::FieldSheet::read(sheetPath, exchange::FieldSheet::Encoding::Utf8);
     const exchange::ImportResult result = exchange::PlanktonImporter(db).run(sheetRows, false);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const double cpuUsed = cpuSeconds() - cpu;
+    const double seconds = clock.wallMs() / 1e3;
+    const double cpuUsed = clock.cpuElapsedMs() / 1e3;
     db.detach();
     if (result.stored != rows)
         throw std::runtime_error(

@@ -1,6 +1,7 @@
 #include "FetchBench.h"
 
 #include "BenchConnection.h"
+#include "BenchMedian.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -16,12 +17,6 @@ size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct Run
@@ -92,7 +87,7 @@ FetchResult measureFetch(BenchConnection& connection, const QString& sql, int re
             result.dataSetBytesPerRow = double(ds.heapBytes) / ds.rows;
         }
     }
-    result.fbMs = median(fbTimes);
-    result.dataSetMs = median(dataSetTimes);
+    result.fbMs = benchMedian(fbTimes);
+    result.dataSetMs = benchMedian(dataSetTimes);
     return result;
 }

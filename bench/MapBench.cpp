@@ -1,6 +1,8 @@
 #include "MapBench.h"
 
+#include "BenchClock.h"
 #include "BenchConnection.h"
+#include "BenchMedian.h"
 #include "MainDataModule.h"
 #include "MapForm.h"
 
@@ -24,19 +26,6 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Wall and CPU time of one run.
 struct Times
 {
@@ -51,9 +40,9 @@ public:
     void restart()
     {
         m_wall.start();
-        m_cpu = threadCpuMs();
+        m_cpu = BenchClock::threadCpuMs();
     }
-    Times elapsed() const { return {m_wall.nsecsElapsed() / 1e6, threadCpuMs() - m_cpu}; }
+    Times elapsed() const { return {m_wall.nsecsElapsed() / 1e6, BenchClock::threadCpuMs() - m_cpu}; }
 
 private:
     QElapsedTimer m_wall;
@@ -218,13 +207,13 @@ MapResult measureMap(const QString& databaseFile, int timedOpenings)
     result.heapAfter100 = heapInUse();
     result.rssAfter100 = residentBytes();
     result.openings = openings;
-    result.medianMs = median(times);
-    result.cpuMedianMs = median(cpu);
+    result.medianMs = benchMedian(times);
+    result.cpuMedianMs = benchMedian(cpu);
     result.worstMs = *std::max_element(times.begin(), times.end());
-    result.fbPreparedEachTimeMs = median(eachTime);
-    result.fbPreparedOnceMs = median(once);
-    result.fbCpuPreparedEachTimeMs = median(eachTimeCpu);
-    result.fbCpuPreparedOnceMs = median(onceCpu);
+    result.fbPreparedEachTimeMs = benchMedian(eachTime);
+    result.fbPreparedOnceMs = benchMedian(once);
+    result.fbCpuPreparedEachTimeMs = benchMedian(eachTimeCpu);
+    result.fbCpuPreparedOnceMs = benchMedian(onceCpu);
     MainDataModule = nullptr;
     return result;
 }

@@ -1,5 +1,7 @@
 #include "ModuleChainBench.h"
 
+#include "BenchClock.h"
+#include "BenchMedian.h"
 #include "MainDataModule.h"
 
 #include <QElapsedTimer>
@@ -13,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct MoveTimes
 {
@@ -78,7 +73,7 @@ protected:
     {
         if (watched == m_timer && event->type() == QEvent::Timer) {
             m_clock.start();
-            m_cpuStart = threadCpuMs();
+            m_cpuStart = BenchClock::threadCpuMs();
             // Runs once the timer event, and with it the re-read, has returned.
             QMetaObject::invokeMethod(
                 this, [this] { stop(); }, Qt::QueuedConnection);
@@ -90,7 +85,7 @@ private:
     void stop()
     {
         m_times.reread = m_clock.nsecsElapsed() / 1e6;
-        m_times.cpu = threadCpuMs() - m_cpuStart;
+        m_times.cpu = BenchClock::threadCpuMs() - m_cpuStart;
         db::DataSet* plankton = m->dtsPlankton;
         plankton->fetchAll();
         db::Field* name = plankton->field(QStringLiteral("TAXON_NAME"));
@@ -110,12 +105,6 @@ private:
     double m_cpuStart = 0;
     MoveTimes m_times;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 } // namespace
 
@@ -143,12 +132,13 @@ ModuleChainResult measureModuleChain(const QString& databaseFile, int moves)
     }
     ModuleChainResult result;
     result.moves = moves;
-    result.medianMs = median(reread);
+    result.medianMs = benchMedian(reread);
     result.worstMs = *std::max_element(reread.begin(), reread.end());
-    result.cpuMedianMs = median(cpu);
-    result.withGridMedianMs = median(withGrid);
+    result.cpuMedianMs = benchMedian(cpu);
+    result.withGridMedianMs = benchMedian(withGrid);
     result.countsPerSample = double(clock.counts) / moves;
     for (db::DataSet* dataSet : clock.stageDataSets())
-        result.stages.emplace_back(dataSet->objectName(), median(clock.stageTimes[dataSet->objectName()]));
+        result.stages.emplace_back(dataSet->objectName(),
+                                   benchMedian(clock.stageTimes[dataSet->objectName()]));
     return result;
 }
